@@ -79,6 +79,7 @@ BOOL CApp::InitInstance() {
   SetAppStarting(true);
   Enable3dControlsStatic();
   LoadLanguageFlag();
+  QmInstallInterfaceTranslation();
   const bool small = IsSmallScreenHeight(::GetSystemMetrics(SM_CYSCREEN));
   SetSmallScreen(small);
   AfxSetUseCompactDialogs(small ? TRUE : FALSE);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <dirent.h>
 #include <fcntl.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <tuple>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -108,9 +110,17 @@ bool FileCrc(const std::string& path, DWORD& crc, ULONGLONG& size) {
   return ok;
 }
 
+// The run's journal.
+std::vector<std::function<void()>> g_undo, g_onCommit;
+
+bool Exists(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
 // Writes a text file (new file renamed over the old) and records it.
 bool WriteTextRecorded(const std::string& path, const std::string& text, DWORD mode) {
-  if (!WriteFileReplacing(FromUtf8(path), text.data(), text.size(), mode)) return false;
+  if (!WriteFileJournaled(path, text, mode)) return false;
   RecordInstalledFile(FromUtf8(path), Crc(text), text.size());
   return true;
 }
@@ -134,7 +144,30 @@ std::string KeyOf(const std::string& line) {
   return line;
 }
 
+// Lines whose first writing counts: they say what stood before the first
+// installation (a file or key the setup made), which a later run must not
+// forget.
+bool KeepsFirst(const std::string& line) {
+  for (const char* kind : {"mimeapps\t", "mimedb\t", "desktopdb\t", "regparent\t"})
+    if (line.rfind(kind, 0) == 0) return true;
+  return false;
+}
+
+std::string FirstKeyOf(const std::string& line) {
+  const size_t tab = line.find('\t');
+  const size_t second = tab == std::string::npos ? tab : line.find('\t', tab + 1);
+  const size_t third = second == std::string::npos ? second : line.find('\t', second + 1);
+  return line.substr(0, line.rfind("regparent", 0) == 0 ? third : second);
+}
+
 void AddLine(const std::string& line) {
+  std::vector<std::string>& lines = g_record.folder.IsEmpty() ? g_pending : g_record.lines;
+  if (KeepsFirst(line)) {
+    for (const std::string& l : lines)
+      if (FirstKeyOf(l) == FirstKeyOf(line)) return;
+    lines.push_back(line);
+    return;
+  }
   if (g_record.folder.IsEmpty()) {
     g_pending.push_back(line);
     return;
@@ -147,6 +180,10 @@ void AddLine(const std::string& line) {
     }
   g_record.lines.push_back(line);
 }
+
+// The record and the pending lines as they stood when the run began.
+Record g_recordAtBegin;
+std::vector<std::string> g_pendingAtBegin;
 
 std::vector<std::string> SplitTabs(const std::string& line) {
   std::vector<std::string> f;
@@ -239,7 +276,9 @@ std::string SetDefaultApplication(const std::string& text, const std::string& mi
     }
   }
   if (!added) {
-    if (!found) out += "\n[Default Applications]\n";
+    // A new file starts with its section; another section is set off by a
+    // blank line.
+    if (!found) out += out.empty() ? "[Default Applications]\n" : "\n[Default Applications]\n";
     out += prefix + app + "\n";
   }
   for (; blanks > 0; --blanks) out += "\n";
@@ -295,14 +334,158 @@ bool CreateFolderPathRecorded(const char* path) {
     if (slash == std::string::npos) break;
     q = q.substr(0, slash);
   }
-  if (!CreateFolderPath(path)) return false;
-  for (const std::string& m : missing) RecordCreatedFolder(FromUtf8(m));
+  // Made one by one, so that a refusal gives its own reason (no rights, a
+  // file in the way) and what was made of the path is taken back.
+  std::vector<std::string> made;
+  for (auto m = missing.rbegin(); m != missing.rend(); ++m) {
+    if (::mkdir(m->c_str(), 0755) != 0 && errno != EEXIST) {
+      const int error = errno;
+      for (auto r = made.rbegin(); r != made.rend(); ++r) ::rmdir(r->c_str());
+      SetLastError(ErrnoToWin32Error(error));
+      return false;
+    }
+    made.push_back(*m);
+  }
+  struct stat st {};
+  if (::stat(p.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    SetLastError(ErrnoToWin32Error(ENOTDIR));
+    return false;
+  }
+  for (const std::string& m : made) {
+    RecordCreatedFolder(FromUtf8(m));
+    JournalUndo([m] { ::rmdir(m.c_str()); });
+  }
   return true;
 }
 
-bool RegisterDesktopAssociation(const CString& destFolder) {
-  const std::string data = XdgDataHome();
+void BeginRunJournal() {
+  g_undo.clear();
+  g_onCommit.clear();
+  g_recordAtBegin = g_record;
+  g_pendingAtBegin = g_pending;
+}
+
+void JournalUndo(std::function<void()> undo) { g_undo.push_back(std::move(undo)); }
+void JournalOnCommit(std::function<void()> done) { g_onCommit.push_back(std::move(done)); }
+
+void RollBackRun() {
+  std::vector<std::function<void()>> undo;
+  undo.swap(g_undo);
+  for (auto u = undo.rbegin(); u != undo.rend(); ++u) (*u)();
+  g_onCommit.clear();
+  g_record = g_recordAtBegin;
+  g_pending = g_pendingAtBegin;
+}
+
+void CommitRun() {
+  std::vector<std::function<void()>> done;
+  done.swap(g_onCommit);
+  for (auto& d : done) d();
+  g_undo.clear();
+  g_recordAtBegin = g_record;
+  g_pendingAtBegin = g_pending;
+}
+
+bool WriteFileJournaled(const std::string& path, const std::string& text, DWORD mode) {
+  std::string old;
+  struct stat st {};
+  const bool had = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ReadText(path, old);
+  const DWORD oldMode = had ? (st.st_mode & 07777) : 0;
+  if (!WriteFileReplacing(FromUtf8(path), text.data(), text.size(), mode)) return false;
+  if (had)
+    JournalUndo([path, old, oldMode] { WriteFileReplacing(FromUtf8(path), old.data(), old.size(), oldMode); });
+  else
+    JournalUndo([path] { ::unlink(path.c_str()); });
+  return true;
+}
+
+bool CommitStagedJournaled(CStaged& staged) {
+  static int serial = 0;
+  const std::string target = staged.target;
+  std::string backup;
+  if (Exists(target)) {
+    backup = target + ".setup-old-" + std::to_string(::getpid()) + "-" + std::to_string(++serial);
+    if (::link(target.c_str(), backup.c_str()) != 0) backup.clear();
+  }
+  if (!CommitStaged(staged)) {
+    if (!backup.empty()) ::unlink(backup.c_str());
+    return false;
+  }
+  if (!backup.empty()) {
+    JournalUndo([backup, target] { ::rename(backup.c_str(), target.c_str()); });
+    JournalOnCommit([backup] { ::unlink(backup.c_str()); });
+  } else {
+    JournalUndo([target] { ::unlink(target.c_str()); });
+  }
+  return true;
+}
+
+namespace {
+
+// The generated files of a MIME database: everything in the folder but the
+// packages it was generated from.
+void RemoveGeneratedMimeFiles(const std::string& mime) {
+  std::vector<std::string> names;
+  if (DIR* dir = ::opendir(mime.c_str())) {
+    while (dirent* e = ::readdir(dir)) {
+      const std::string n = e->d_name;
+      if (n != "." && n != ".." && n != "packages") names.push_back(n);
+    }
+    ::closedir(dir);
+  }
+  for (const std::string& n : names) DeleteFolderTree(FromUtf8(mime + "/" + n)) || ::unlink((mime + "/" + n).c_str());
+}
+
+bool FolderIsEmptyOrMissing(const std::string& folder) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return true;
+  bool empty = true;
+  while (dirent* e = ::readdir(dir))
+    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) empty = false;
+  ::closedir(dir);
+  return empty;
+}
+
+// Whether a mimeinfo.cache lists no type any more.
+bool CacheIsEmpty(const std::string& cache) {
+  std::string text;
+  if (!ReadText(cache, text)) return true;
+  std::stringstream ss(text);
+  for (std::string line; std::getline(ss, line);)
+    if (!line.empty() && line[0] != '[') return false;
+  return true;
+}
+
+}  // namespace
+
+void RefreshMimeDatabase(const std::string& dataFolder, bool folderIsOurs) {
+  const std::string mime = dataFolder + "/mime";
+  if (folderIsOurs && FolderIsEmptyOrMissing(mime + "/packages"))
+    RemoveGeneratedMimeFiles(mime);
+  else if (Exists(mime))
+    RunDesktopTool("update-mime-database", {mime});
+}
+
+void RefreshDesktopDatabase(const std::string& applications, bool cacheIsOurs) {
+  if (!Exists(applications)) return;
+  RunDesktopTool("update-desktop-database", {applications});
+  const std::string cache = applications + "/mimeinfo.cache";
+  if (cacheIsOurs && CacheIsEmpty(cache)) ::unlink(cache.c_str());
+}
+
+bool RegisterDesktopAssociation(const CString& destFolder, const std::string& dataFolder, bool allUsers) {
+  const std::string data = dataFolder.empty() ? XdgDataHome() : dataFolder;
+  const std::string applications = data + "/applications";
   bool ok = true;
+  // What stood before: the databases are generated from this setup's files
+  // alone when they did not exist (the uninstaller then removes them).
+  const bool mimeOurs = !Exists(data + "/mime");
+  const bool cacheOurs = !Exists(applications + "/mimeinfo.cache");
+  // Taken back last: the databases without what the run wrote.
+  JournalUndo([data, applications, mimeOurs, cacheOurs] {
+    RefreshMimeDatabase(data, mimeOurs);
+    RefreshDesktopDatabase(applications, cacheOurs);
+  });
   // The MIME package.
   const std::string packages = data + "/mime/packages";
   ok = CreateFolderPathRecorded(FromUtf8(packages)) && ok;
@@ -317,25 +500,25 @@ bool RegisterDesktopAssociation(const CString& destFolder) {
       "    <glob pattern=\"*.qx\"/>\n"
       "  </mime-type>\n"
       "</mime-info>\n";
-  ok = WriteTextRecorded(packages + "/" + kMimePackageName, xml, 0644) && ok;
+  ok = ok && WriteTextRecorded(packages + "/" + kMimePackageName, xml, 0644);
+  AddLine("mimedb\t" + data + "\t" + (mimeOurs ? "made" : ""));
   // The icons.
   for (const auto& [id, sub, name] : {std::tuple<UINT, const char*, const char*>{kPayloadProgramIcon, "apps", kDesktopIconName},
                                       {kPayloadDocumentIcon, "mimetypes", kDocumentIconName}}) {
     const std::string folder = data + "/icons/hicolor/48x48/" + sub;
-    if (!CreateFolderPathRecorded(FromUtf8(folder))) {
+    if (!ok || !CreateFolderPathRecorded(FromUtf8(folder))) {
       ok = false;
       continue;
     }
     const CString path = FromUtf8(folder + "/" + name + ".png");
-    CExtracted written;
-    if (ExtractPayloadEntry(id, path, &written))
-      RecordInstalledFile(path, written.crc, written.size);
+    CStaged staged;
+    if (StagePayloadEntry(id, path, staged) && CommitStagedJournaled(staged))
+      RecordInstalledFile(path, staged.written.crc, staged.written.size);
     else
       ok = false;
   }
   // The entry that opens designs.
-  const std::string applications = data + "/applications";
-  ok = CreateFolderPathRecorded(FromUtf8(applications)) && ok;
+  ok = ok && CreateFolderPathRecorded(FromUtf8(applications));
   CString program = destFolder;
   if (!program.IsEmpty() && program[program.GetLength() - 1] != '/' && program[program.GetLength() - 1] != '\\')
     program += "/";
@@ -348,20 +531,26 @@ bool RegisterDesktopAssociation(const CString& destFolder) {
   entry.icon = kDesktopIconName;
   entry.mimeType = CString(kMimeType) + ";";
   entry.noDisplay = true;
-  ok = WriteDesktopEntry(FromUtf8(applications + "/" + kDocumentEntryName), entry, 0644) && ok;
-  // The default application, as xdg-mime default writes it.
-  const std::string config = XdgConfigHome();
-  CreateFolderPath(FromUtf8(config));
+  ok = ok && WriteDesktopEntry(FromUtf8(applications + "/" + kDocumentEntryName), entry, 0644);
+  AddLine("desktopdb\t" + applications + "\t" + (cacheOurs ? "made" : ""));
+  // The default application, as xdg-mime default writes it: the user's
+  // mimeapps.list, or for all users the one of the system data folder.
+  const std::string config = allUsers ? applications : XdgConfigHome();
+  if (ok && !CreateFolderPathRecorded(FromUtf8(config))) ok = false;
   const std::string mimeapps = config + "/mimeapps.list";
   std::string text;
-  ReadText(mimeapps, text);
+  const bool hadList = ReadText(mimeapps, text);
+  const bool hadSection = text.find("[Default Applications]") != std::string::npos;
   const std::string updated = SetDefaultApplication(text, kMimeType, kDocumentEntryName);
-  if (WriteFileReplacing(FromUtf8(mimeapps), updated.data(), updated.size(), 0644))
-    RecordMimeappsLine(mimeapps, kMimeType, kDocumentEntryName);
+  if (ok && WriteFileJournaled(mimeapps, updated, 0644))
+    AddLine("mimeapps\t" + mimeapps + "\t" + kMimeType + "\t" + kDocumentEntryName + "\t" +
+            (hadList ? "" : "made") + "\t" + (hadSection ? "" : "made"));
   else
     ok = false;
-  RunDesktopTool("update-mime-database", {data + "/mime"});
-  RunDesktopTool("update-desktop-database", {applications});
+  if (ok) {
+    RunDesktopTool("update-mime-database", {data + "/mime"});
+    RunDesktopTool("update-desktop-database", {applications});
+  }
   return ok;
 }
 
@@ -370,7 +559,14 @@ void BeginInstallRecord(const CString& destFolder) {
   g_record = Record();
   g_record.folder = destFolder;
   std::string text;
-  if (ReadText(Utf8Path(destFolder) + "/" + kInstallRecordName, text)) {
+  const std::string recordPath = Utf8Path(destFolder) + "/" + kInstallRecordName;
+  const bool had = ReadText(recordPath, text);
+  // A roll-back leaves the record of an earlier installation as it was.
+  if (had)
+    JournalUndo([recordPath, text] { WriteFileReplacing(FromUtf8(recordPath), text.data(), text.size(), 0644); });
+  else
+    JournalUndo([recordPath] { ::unlink(recordPath.c_str()); });
+  if (had) {
     std::stringstream ss(text);
     for (std::string line; std::getline(ss, line);)
       if (!line.empty() && line[0] != '#') AddLine(line);
@@ -390,7 +586,11 @@ void RecordInstalledFile(const char* path, DWORD crc, ULONGLONG size) {
 void RecordCreatedFolder(const char* path) { AddLine("dir\t" + Utf8Path(path)); }
 
 void RecordMimeappsLine(const std::string& file, const std::string& mime, const std::string& app) {
-  AddLine("mimeapps\t" + file + "\t" + mime + "\t" + app);
+  AddLine("mimeapps\t" + file + "\t" + mime + "\t" + app + "\t\t");
+}
+
+void RecordRegistryParent(const char* root, const char* key) {
+  AddLine(std::string("regparent\t") + root + "\t" + ToUtf8(CString(key)));
 }
 
 void RecordRegistryValue(const char* root, const char* key, const char* name) {
@@ -412,12 +612,58 @@ bool SaveInstallRecord() {
   return WriteFileReplacing(path, text.data(), text.size(), 0644);
 }
 
+namespace {
+
+// A mimeapps.list without our line; a section the setup added goes when
+// nothing else is in it, and so does the file the setup made.
+void TakeBackMimeappsLine(const std::vector<std::string>& f) {
+  std::string list;
+  if (!ReadText(f[1], list)) return;
+  std::string updated = RemoveDefaultApplication(list, f[2], f[3]);
+  const bool madeFile = f.size() >= 5 && f[4] == "made";
+  const bool madeSection = f.size() >= 6 && f[5] == "made";
+  if (madeSection) {
+    // The section's lines, up to the next section.
+    const size_t at = updated.find("[Default Applications]\n");
+    if (at != std::string::npos) {
+      const size_t body = at + std::strlen("[Default Applications]\n");
+      size_t next = updated.find("\n[", body - 1);
+      next = next == std::string::npos ? updated.size() : next + 1;
+      if (updated.find_first_not_of("\n", body) >= next) {
+        size_t from = at;
+        while (from > 0 && updated[from - 1] == '\n' && (from < 2 || updated[from - 2] == '\n')) --from;
+        updated.erase(from, next - from);
+      }
+    }
+  }
+  if (madeFile && updated.find_first_not_of(" \t\r\n") == std::string::npos) {
+    ::unlink(f[1].c_str());
+    return;
+  }
+  if (updated != list) WriteFileReplacing(FromUtf8(f[1]), updated.data(), updated.size(), 0644);
+}
+
+bool KeyIsEmpty(HKEY root, const CString& path) {
+  HKEY h = nullptr;
+  if (RegOpenKeyEx(root, path, 0, KEY_READ, &h) != ERROR_SUCCESS) return false;
+  char name[512];
+  DWORD size = sizeof name;
+  const bool noKeys = RegEnumKeyEx(h, 0, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS;
+  size = sizeof name;
+  const bool noValues = RegEnumValue(h, 0, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS;
+  RegCloseKey(h);
+  return noKeys && noValues;
+}
+
+}  // namespace
+
 bool UninstallFromRecord(const CString& folder, CUninstallResult& result) {
   const std::string base = Utf8Path(folder);
   const std::string recordPath = base + "/" + kInstallRecordName;
   std::string text;
   if (!ReadText(recordPath, text)) return false;
   std::vector<std::string> dirs;
+  std::vector<std::vector<std::string>> databases, parents;
   std::stringstream ss(text);
   for (std::string line; std::getline(ss, line);) {
     if (line.empty() || line[0] == '#') continue;
@@ -436,11 +682,11 @@ bool UninstallFromRecord(const CString& folder, CUninstallResult& result) {
     } else if (f[0] == "dir" && f.size() >= 2) {
       dirs.push_back(f[1]);
     } else if (f[0] == "mimeapps" && f.size() >= 4) {
-      std::string list;
-      if (ReadText(f[1], list)) {
-        const std::string updated = RemoveDefaultApplication(list, f[2], f[3]);
-        if (updated != list) WriteFileReplacing(FromUtf8(f[1]), updated.data(), updated.size(), 0644);
-      }
+      TakeBackMimeappsLine(f);
+    } else if ((f[0] == "mimedb" || f[0] == "desktopdb") && f.size() >= 2) {
+      databases.push_back(f);
+    } else if (f[0] == "regparent" && f.size() >= 3) {
+      parents.push_back(f);
     } else if (f[0] == "regvalue" && f.size() >= 4) {
       HKEY key = nullptr;
       if (RegOpenKeyEx(RootOf(f[1]), FromUtf8(f[2]), 0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS) {
@@ -463,13 +709,29 @@ bool UninstallFromRecord(const CString& folder, CUninstallResult& result) {
       if (ours) RegDeleteTree(root, key);
     }
   }
+  // The keys made on the way to ours, deepest first, when nothing else is
+  // in them.
+  std::sort(parents.begin(), parents.end(),
+            [](const std::vector<std::string>& a, const std::vector<std::string>& b) { return a[2].size() > b[2].size(); });
+  for (const std::vector<std::string>& p : parents)
+    if (KeyIsEmpty(RootOf(p[1]), FromUtf8(p[2]))) RegDeleteTree(RootOf(p[1]), FromUtf8(p[2]));
   // The program's undo scratch folder, then the record.
   DeleteFolderTree(FromUtf8(base + "/Undo"));
   ::unlink(recordPath.c_str());
-  // The desktop's caches forget the type while its folders still stand.
-  const std::string data = XdgDataHome();
-  RunDesktopTool("update-mime-database", {data + "/mime"});
-  RunDesktopTool("update-desktop-database", {data + "/applications"});
+  // The desktop's databases forget the type while their folders still
+  // stand; those generated from this setup's files alone go.
+  if (databases.empty()) {
+    const std::string data = XdgDataHome();
+    RunDesktopTool("update-mime-database", {data + "/mime"});
+    RunDesktopTool("update-desktop-database", {data + "/applications"});
+  }
+  for (const std::vector<std::string>& d : databases) {
+    const bool made = d.size() >= 3 && d[2] == "made";
+    if (d[0] == "mimedb")
+      RefreshMimeDatabase(d[1], made);
+    else
+      RefreshDesktopDatabase(d[1], made);
+  }
   std::sort(dirs.begin(), dirs.end(), [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
   for (const std::string& d : dirs) ::rmdir(d.c_str());
   return true;

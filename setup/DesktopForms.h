@@ -5,6 +5,7 @@
 // and the XDG variables.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,7 +52,10 @@ std::string RemoveDefaultApplication(const std::string& text, const std::string&
 // The file type on the desktop: the MIME package, the opening entry for the
 // program in destFolder, the default-application line, the icons; then
 // update-mime-database and update-desktop-database when they are there.
-bool RegisterDesktopAssociation(const CString& destFolder);
+// dataFolder is $XDG_DATA_HOME, or the system data folder for all users
+// (then the default-application line goes to its applications/mimeapps.list).
+bool RegisterDesktopAssociation(const CString& destFolder, const std::string& dataFolder = std::string(),
+                                bool allUsers = false);
 // Runs a tool of the desktop with its arguments when it is installed;
 // false when it is missing or fails.
 bool RunDesktopTool(const char* tool, const std::vector<std::string>& arguments);
@@ -68,9 +72,37 @@ void RecordCreatedFolder(const char* path);
 void RecordMimeappsLine(const std::string& file, const std::string& mime, const std::string& app);
 void RecordRegistryValue(const char* root, const char* key, const char* name);
 void RecordRegistryKey(const char* root, const char* key, const char* expectedDefault);
+// A key the setup made on the way to its own (removed when empty).
+void RecordRegistryParent(const char* root, const char* key);
 bool SaveInstallRecord();
 // The lines of the record (for tests).
 std::vector<std::string> GetInstallRecordLines();
+
+// The run's journal: how to take back each thing this run made, so that a
+// failed installation leaves the disk and the registry as they were. The
+// folder and file writers of this file and the install steps add to it.
+// Begin forgets it (and notes the record as it stands); RollBack takes
+// everything back, newest first, the record included; Commit keeps what
+// was made and runs what waited for success (removing the old files kept
+// for a roll-back).
+void BeginRunJournal();
+void JournalUndo(std::function<void()> undo);
+void JournalOnCommit(std::function<void()> done);
+void RollBackRun();
+void CommitRun();
+// Writes a file with its old bytes kept in the journal (or its absence).
+bool WriteFileJournaled(const std::string& path, const std::string& text, DWORD mode);
+// Replaces a staged file over its target; the old file, when there was
+// one, is kept under another name until the run commits.
+bool CommitStagedJournaled(struct CStaged& staged);
+
+// The databases the desktop's tools generate (the MIME database of a data
+// folder, the desktop entries' mimeinfo.cache): brought up to date, and
+// when the folder holds nothing of anybody else's any more, the generated
+// files removed with the folders the record says this setup made.
+// folderIsOurs / cacheIsOurs: this setup made the mime folder / the cache.
+void RefreshMimeDatabase(const std::string& dataFolder, bool folderIsOurs);
+void RefreshDesktopDatabase(const std::string& applications, bool cacheIsOurs);
 
 // What the uninstaller did.
 struct CUninstallResult {

@@ -9,6 +9,7 @@
 #include "core/TextUtils.h"
 #include "setup/DesktopForms.h"
 #include "setup/Install.h"
+#include "setup/Payload.h"
 #include "setup/SetupApp.h"
 #include "setup/SetupLanguage.h"
 #include "setup/SetupPages.h"
@@ -65,6 +66,12 @@ BOOL CFolderPage_4::OnInitDialog() {
   UpdateData(FALSE);
   InitDriveList();
   FillDriveList();
+  // What the installed files take, from the payload itself.
+  const ULONGLONG bytes = PayloadUnpackedSize(RequiredPayloadIds());
+  CString megabytes, space;
+  megabytes.Format("%llu", static_cast<unsigned long long>((bytes + 999999) / 1000000));
+  space.Format(LoadSetupString(IDS_SETUP_REQUIRED_SPACE), megabytes.GetString());
+  SetDlgItemText(IDC_SETUP_SPACE, space);
   CLogFont font("Tahoma", 13);
   font.lfWeight = 700;
   font.lfCharSet = 1;

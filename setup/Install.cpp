@@ -1,14 +1,19 @@
 #include "setup/Install.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
+#include <tuple>
 
 #include "core/FileUtils.h"
 #include "core/Registry.h"
 #include "platform/wnd/commctrl_classes.h"
 #include "setup/DesktopForms.h"
+#include "setup/Payload.h"
 #include "setup/SetupApp.h"
 #include "setup/SetupLanguage.h"
 #include "setup/SetupShell.h"
+#include "setup/lang/ids/setup.h"
 
 namespace qmsetup {
 
@@ -94,7 +99,26 @@ bool CInstallData::GetItem(CInstallItem** item, unsigned index) const {
   return true;
 }
 
+std::vector<UINT> RequiredPayloadIds() {
+  CInstallData set;
+  std::vector<UINT> ids;
+  for (int i = 0; i < set.GetCount(); ++i) {
+    CInstallItem* item = nullptr;
+    if (set.GetItem(&item, static_cast<unsigned>(i))) ids.push_back(item->m_id);
+  }
+  ids.push_back(kPayloadProgramIcon);
+  ids.push_back(kPayloadDocumentIcon);
+  return ids;
+}
+
+namespace {
+CString g_copyFailedPath;
+}  // namespace
+
+CString CopyFailedPath() { return g_copyFailedPath; }
+
 bool CopyInstallSet(const CString& destination, const InterfaceInstallData& set) {
+  g_copyFailedPath.Empty();
   if (!FolderExists(destination)) CreateFolderPathRecorded(destination);
   CProgressCtrl progress;
   CWnd* sheet = AfxGetMainWnd();
@@ -105,7 +129,17 @@ bool CopyInstallSet(const CString& destination, const InterfaceInstallData& set)
     progress.Create(WS_CHILD | WS_VISIBLE, bar, sheet, 0xFFF0);
     progress.SetRange(0, set.GetCount() - 1);
   }
-  bool result = true;
+  // Every file is written beside its target and checked first; only when
+  // all of them are sound do they replace anything.
+  std::vector<CStaged> staged;
+  auto fail = [&](const CString& path) {
+    const DWORD error = GetLastError();
+    for (CStaged& st : staged) DiscardStaged(st);
+    if (progress.GetSafeHwnd()) progress.DestroyWindow();
+    g_copyFailedPath = path;
+    SetLastError(error);
+    return false;
+  };
   for (int i = 0; i < set.GetCount(); ++i) {
     if (progress.GetSafeHwnd()) progress.SetPos(i);
     CInstallItem* item = nullptr;
@@ -115,14 +149,17 @@ bool CopyInstallSet(const CString& destination, const InterfaceInstallData& set)
     SplitPath(full, &drive, &dir, nullptr, nullptr);
     CString folder = drive + dir;
     if (folder.GetLength() > 3 && EndsWithSeparator(folder)) folder = folder.Left(folder.GetLength() - 1);
-    if (!FolderExists(folder) && !CreateFolderPathRecorded(folder)) {
-      if (progress.GetSafeHwnd()) progress.DestroyWindow();
-      return false;
-    }
-    if (!ExtractResourceToFile(item->m_id, full)) result = false;
+    if (!FolderExists(folder) && !CreateFolderPathRecorded(folder)) return fail(folder);
+    CStaged st;
+    if (!StagePayloadEntry(item->m_id, full, st)) return fail(full);
+    staged.push_back(st);
+  }
+  for (CStaged& st : staged) {
+    if (!CommitStagedJournaled(st)) return fail(FromUtf8(st.target));
+    RecordInstalledFile(FromUtf8(st.target), st.written.crc, st.written.size);
   }
   if (progress.GetSafeHwnd()) progress.DestroyWindow();
-  return result;
+  return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -176,8 +213,10 @@ bool CApp::CreateProgramGroup() {
   CFinishPage_6* finish = GetFinishPage();
   const bool allUsers = finish && finish->IsForAllUsers();
   CGroupPage_5* group = GetGroupPage();
+  groupFailedPath_.Empty();
   CString folder;
   if (!group || !group->GetGroupFolder(allUsers, folder)) return false;
+  groupFailedPath_ = folder;
   CFolderPage_4* page = GetFolderPage();
   return CreateProgramGroupLinks(folder, page ? page->GetFolder() : CString());
 }
@@ -185,9 +224,85 @@ bool CApp::CreateProgramGroup() {
 // ---------------------------------------------------------------------------
 // Registry values, the documents folder.
 
+namespace {
+
+// A key with everything under it, to be put back by a roll-back.
+struct KeySnapshot {
+  bool exists = false;
+  std::vector<std::tuple<CString, DWORD, std::vector<BYTE>>> values;
+  std::vector<std::pair<CString, KeySnapshot>> keys;
+};
+
+KeySnapshot Snapshot(HKEY root, const CString& path) {
+  KeySnapshot snap;
+  HKEY h = nullptr;
+  if (RegOpenKeyEx(root, path, 0, KEY_READ, &h) != ERROR_SUCCESS) return snap;
+  snap.exists = true;
+  char name[1024];
+  for (DWORD i = 0;; ++i) {
+    DWORD nameSize = sizeof name, type = 0, size = 0;
+    if (RegEnumValue(h, i, name, &nameSize, nullptr, &type, nullptr, &size) != ERROR_SUCCESS) break;
+    std::vector<BYTE> data(size + 1);
+    DWORD got = size;
+    RegQueryValueEx(h, name, nullptr, &type, data.data(), &got);
+    data.resize(size);
+    snap.values.emplace_back(CString(name), type, data);
+  }
+  std::vector<CString> subs;
+  for (DWORD i = 0;; ++i) {
+    DWORD nameSize = sizeof name;
+    if (RegEnumKeyEx(h, i, name, &nameSize, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+    subs.emplace_back(name);
+  }
+  RegCloseKey(h);
+  for (const CString& sub : subs) snap.keys.emplace_back(sub, Snapshot(root, path + "\\" + sub));
+  return snap;
+}
+
+void Restore(HKEY root, const CString& path, const KeySnapshot& snap) {
+  if (!snap.exists) return;
+  HKEY h = nullptr;
+  if (RegCreateKeyEx(root, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h, nullptr) != ERROR_SUCCESS) return;
+  for (const auto& [name, type, data] : snap.values)
+    RegSetValueEx(h, name.IsEmpty() ? nullptr : name.GetString(), 0, type, data.data(), static_cast<DWORD>(data.size()));
+  RegCloseKey(h);
+  for (const auto& [sub, child] : snap.keys) Restore(root, path + "\\" + sub, child);
+}
+
+// A roll-back puts the key back as it is now.
+void JournalRegistryKey(HKEY root, const CString& path) {
+  const KeySnapshot snap = Snapshot(root, path);
+  JournalUndo([root, path, snap] {
+    RegDeleteTree(root, path);
+    Restore(root, path, snap);
+  });
+}
+
+bool KeyExists(HKEY root, const CString& path) {
+  HKEY h = nullptr;
+  if (RegOpenKeyEx(root, path, 0, KEY_READ, &h) != ERROR_SUCCESS) return false;
+  RegCloseKey(h);
+  return true;
+}
+
+}  // namespace
+
 HKEY OpenUninstallKey() {
   HKEY key = nullptr;
   const CString path = CString(kUninstallKeyBase) + kShortName;
+  // The keys on the way that this setup makes: recorded, and the topmost
+  // of them taken back by a roll-back.
+  std::vector<CString> parts;
+  for (int at = path.Find('\\'); at >= 0; at = path.Find('\\', at + 1)) parts.push_back(path.Left(at));
+  parts.push_back(path);
+  bool journaled = false;
+  for (const CString& part : parts) {
+    if (KeyExists(HKEY_CURRENT_USER, part)) continue;
+    if (!journaled) JournalRegistryKey(HKEY_CURRENT_USER, part);
+    journaled = true;
+    if (part != path) RecordRegistryParent("HKCU", part);
+  }
+  if (!journaled) JournalRegistryKey(HKEY_CURRENT_USER, path);
   if (RegCreateKeyEx(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS)
     return nullptr;
   RecordRegistryKey("HKCU", path, nullptr);
@@ -212,10 +327,19 @@ bool GetBooksFolderPath(CString& out) {
 }
 
 bool CApp::CreateBooksFolder() {
-  CString path;
-  if (!GetBooksFolderPath(path)) return false;
-  if (FolderExists(path)) return true;
-  return CreateDirectory(path, nullptr) != FALSE;
+  // In the file system's own names: a documents folder in letters the
+  // setup's code page lacks is still found.
+  const std::string documents = UserFolderUtf8(CSIDL_PERSONAL);
+  if (documents.empty()) return false;
+  const std::string books = documents + "/Kestlewain Books";
+  struct stat st {};
+  if (::stat(books.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+  // The documents folder too, when the user has none yet (both stay: the
+  // books are the user's).
+  if (!CreateFolderPath(FromUtf8(documents)) && ::stat(documents.c_str(), &st) != 0) {
+    ::mkdir(documents.c_str(), 0755);
+  }
+  return ::mkdir(books.c_str(), 0755) == 0;
 }
 
 bool CApp::CopyFiles(const CString& destination) {
@@ -228,56 +352,120 @@ bool CApp::Install() {
   const CString destination = page ? page->GetFolder() : CString();
   BeginInstallRecord(destination);
   if (!CopyFiles(destination)) {
-    SaveInstallRecord();
-    SetupMessageBox(Pick("Failed to copy all files\nYou need to repeat QX_FREE installation within right folder",
-                         "Ошибка копирования всех необходимых файлов\nНужно повторить инсталляцию приложения"),
-                    MB_OK | MB_ICONSTOP);
+    const DWORD error = GetLastError();
+    CString reason;
+    GetLastErrorText(reason);
+    RollBackRun();
+    if (error == ERROR_INVALID_DATA || error == ERROR_RESOURCE_NAME_NOT_FOUND) {
+      exitCode_ = kExitDamaged;
+      SetupMessageBox(LoadSetupString(IDS_SETUP_DAMAGED), MB_OK | MB_ICONSTOP);
+    } else {
+      exitCode_ = kExitFailed;
+      CString text = Pick("Failed to copy all files\nYou need to repeat QX_FREE installation within right folder",
+                          "Ошибка копирования всех необходимых файлов\nНужно повторить инсталляцию приложения");
+      const CString path = CopyFailedPath();
+      if (!path.IsEmpty()) text += "\n\n" + path;
+      if (!reason.IsEmpty()) text += "\n" + reason;
+      SetupMessageBox(text, MB_OK | MB_ICONSTOP);
+    }
     return false;
   }
+  SaveInstallRecord();
+  return true;
+}
+
+CApp::RegisterResult CApp::Register(bool allUsers, bool desktopLink) {
+  CFolderPage_4* page = GetFolderPage();
+  const CString destination = page ? page->GetFolder() : CString();
+  std::string system;
+  if (allUsers) {
+    // Refused before anything is made: the folder without the rights named.
+    std::string refused;
+    if (!FindSystemDataFolder(system, refused)) {
+      CString reason, text;
+      GetLastErrorText(reason);
+      text.Format(LoadSetupString(IDS_SETUP_NO_RIGHTS), FromUtf8(refused).GetString());
+      if (!reason.IsEmpty()) text += "\n" + reason;
+      SetupMessageBox(text, MB_OK | MB_ICONSTOP);
+      return RegisterResult::kRefused;
+    }
+  }
+  systemData_ = system;
+  auto failed = [&](const CString& text) {
+    RollBackRun();
+    exitCode_ = kExitFailed;
+    SetupMessageBox(text, MB_OK | MB_ICONSTOP);
+    return RegisterResult::kFailed;
+  };
   if (!CreateProgramGroup()) {
-    SaveInstallRecord();
-    SetupMessageBox(Pick("Failed to create startup menu", "Ошибка создания пункта программы в системном меню Windows"),
-                    MB_OK | MB_ICONSTOP);
-    return false;
+    CString text = Pick("Failed to create startup menu", "Ошибка создания пункта программы в системном меню Windows");
+    CString reason;
+    if (!groupFailedPath_.IsEmpty()) text += "\n\n" + groupFailedPath_;
+    if (GetLastErrorText(reason)) text += "\n" + reason;
+    return failed(text);
   }
-  bool result = true;
+  bool registry = true;
   {
+    JournalRegistryKey(HKEY_CURRENT_USER, g_szProgramKey);
     const CRegistryKey key = CRegistryKey::Create(g_szProgramKey, HKEY_CURRENT_USER);
-    result = key.SetValue("InstallPath", destination.GetString(), static_cast<DWORD>(destination.GetLength()),
-                          REG_SZ);
+    registry = key.SetValue("InstallPath", destination.GetString(), static_cast<DWORD>(destination.GetLength()),
+                            REG_SZ);
     RecordRegistryValue("HKCU", g_szProgramKey, "InstallPath");
   }
   HKEY uninstall = OpenUninstallKey();
-  result = WriteUninstallValues(uninstall, destination) && result;
+  registry = WriteUninstallValues(uninstall, destination) && registry;
   if (uninstall) RegCloseKey(uninstall);
+  if (!registry) return failed(LoadSetupString(IDS_SETUP_INSTALL_FAILED));
+  if (!RegisterFileAssociation(".qx", destination, kShortName, system, allUsers)) {
+    CString reason;
+    CString text = LoadSetupString(IDS_SETUP_TYPE_FAILED);
+    if (GetLastErrorText(reason)) text += "\n" + reason;
+    return failed(text);
+  }
   CreateBooksFolder();
+  if (desktopLink && !CreateDesktopLink(allUsers, JoinPath(destination, kProgramFile), GetProductDisplayName(),
+                                        Pick("Bead design software", "Программа дизайна бисером"))) {
+    CString reason;
+    CString text = LoadSetupString(IDS_SETUP_DESKTOP_FAILED);
+    if (GetLastErrorText(reason)) text += "\n" + reason;
+    return failed(text);
+  }
   SaveInstallRecord();
-  return result;
+  CommitRun();
+  exitCode_ = 0;
+  return RegisterResult::kDone;
 }
 
 // ---------------------------------------------------------------------------
 // The file type and the desktop link.
 
-bool RegisterFileAssociation(const char* extension, const CString& destination, const char* shortName) {
+bool RegisterFileAssociation(const char* extension, const CString& destination, const char* shortName,
+                             const std::string& systemData, bool allUsers) {
   BeginInstallRecord(destination);
-  RegDeleteTree(HKEY_CLASSES_ROOT, extension);
   const CString type = CString(shortName) + ".Document";
+  JournalRegistryKey(HKEY_CLASSES_ROOT, extension);
+  JournalRegistryKey(HKEY_CLASSES_ROOT, type);
+  RegDeleteTree(HKEY_CLASSES_ROOT, extension);
   if (!WriteRegDefaultString(HKEY_CLASSES_ROOT, extension, type)) return false;
   RecordRegistryKey("HKCR", extension, type);
   const CString program = JoinPath(destination, shortName);
   if (!WriteRegDefaultString(HKEY_CLASSES_ROOT, type + "\\shell\\open\\command", program + " %1")) return false;
   RecordRegistryKey("HKCR", type, nullptr);
   WriteRegDefaultString(HKEY_CLASSES_ROOT, type + "\\DefaultIcon", program + ",1");
-  RegisterDesktopAssociation(destination);
+  if (!RegisterDesktopAssociation(destination, allUsers ? systemData : std::string(), allUsers)) return false;
   SaveInstallRecord();
   return true;
 }
 
 bool CreateDesktopLink(bool allUsers, const CString& target, const CString& name, const CString& description) {
-  CString desktop;
-  if (!GetSpecialFolderPath(allUsers ? CSIDL_COMMON_DESKTOPDIRECTORY : CSIDL_DESKTOPDIRECTORY, desktop)) return false;
+  // Linux has no desktop that all users share: the link goes on the
+  // desktop of the user who installs, for either choice (the menu entries
+  // of the system folder reach everybody).
+  (void)allUsers;
+  const std::string desktop = UserFolderUtf8(CSIDL_DESKTOPDIRECTORY);
+  if (desktop.empty() || !CreateFolderPathRecorded(FromUtf8(desktop))) return false;
   CString link;
-  link.Format("%s/%s.desktop", desktop.GetString(), name.GetString());
+  link.Format("%s/%s.desktop", FromUtf8(desktop).GetString(), name.GetString());
   const bool ok = CreateShellLink(target, link, description, name, "%f", 0755) >= 0;
   SaveInstallRecord();
   return ok;

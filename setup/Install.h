@@ -3,6 +3,7 @@
 // the desktop link and the finish step.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/base.h"
@@ -55,7 +56,14 @@ inline constexpr char kUninstallKeyBase[] = "Software\\Microsoft\\Windows\\Curre
 // Copies every item under the destination (made when missing), with a
 // progress bar in the wizard; false when any item failed (the others are
 // still written) or at once when a folder cannot be made.
+// Every file is first written beside its target and checked (size and
+// CRC-32); only when all are sound do they replace their targets, so a
+// damaged payload or a full disk replaces nothing. False at the first
+// failure, with the last error set and the path in CopyFailedPath.
 bool CopyInstallSet(const CString& destination, const InterfaceInstallData& set);
+CString CopyFailedPath();
+// The payload ids the current language's installation needs.
+std::vector<UINT> RequiredPayloadIds();
 
 bool RemoveExistingProgramGroups(const CString& name);
 bool CreateProgramGroupLinks(const CString& groupFolder, const CString& destination);
@@ -67,7 +75,9 @@ bool WriteUninstallValues(HKEY key, const CString& destination);
 bool GetBooksFolderPath(CString& out);
 
 // The file type: the registry keys, then the desktop's forms.
-bool RegisterFileAssociation(const char* extension, const CString& destination, const char* shortName);
+// For all users the desktop's forms go to the system data folder.
+bool RegisterFileAssociation(const char* extension, const CString& destination, const char* shortName,
+                             const std::string& systemData = std::string(), bool allUsers = false);
 bool CreateDesktopLink(bool allUsers, const CString& target, const CString& name, const CString& description);
 
 // A group name that cannot name one folder: empty, ".", "..", or holding

@@ -7,7 +7,9 @@
 #include <unzip.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -47,11 +49,16 @@ bool OpenEntry(unzFile zip, UINT id, unz_file_info64& info) {
   return unzOpenCurrentFile(zip) == UNZ_OK;
 }
 
-// Reads the open entry through sink; false on a read error or a CRC that
-// does not match.
+// Reads the open entry through sink; false on a read error, or when the
+// bytes read differ from what the directory says (their count or their
+// CRC-32). minizip compares the CRC only when every declared byte came out,
+// so a stream that ends early would pass its own check: the count and the
+// CRC are compared here, always.
 template <typename Sink>
-bool StreamEntry(unzFile zip, Sink&& sink) {
+bool StreamEntry(unzFile zip, const unz_file_info64& info, Sink&& sink) {
   std::vector<char> buffer(1 << 16);
+  uLong crc = crc32(0L, Z_NULL, 0);
+  ZPOS64_T total = 0;
   for (;;) {
     const int n = unzReadCurrentFile(zip, buffer.data(), static_cast<unsigned>(buffer.size()));
     if (n < 0) {
@@ -59,12 +66,15 @@ bool StreamEntry(unzFile zip, Sink&& sink) {
       return false;
     }
     if (n == 0) break;
-    if (!sink(buffer.data(), static_cast<size_t>(n))) {
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(buffer.data()), static_cast<uInt>(n));
+    total += static_cast<ZPOS64_T>(n);
+    if (total > info.uncompressed_size || !sink(buffer.data(), static_cast<size_t>(n))) {
       unzCloseCurrentFile(zip);
       return false;
     }
   }
-  return unzCloseCurrentFile(zip) == UNZ_OK;  // UNZ_CRCERROR on a damaged entry
+  const bool closed = unzCloseCurrentFile(zip) == UNZ_OK;  // UNZ_CRCERROR on a damaged entry
+  return closed && total == info.uncompressed_size && crc == info.crc;
 }
 
 bool TargetIsReadOnly(const std::string& path) {
@@ -245,7 +255,7 @@ StreamResult StreamPayloadEntry(UINT id, const Sink& sink, DWORD& mode) {
   mode = (info.external_fa >> 16) & 07777;
   if (mode == 0) mode = 0644;
   bool sinkFailed = false;
-  const bool ok = StreamEntry(zip.get(), [&](const char* data, size_t n) {
+  const bool ok = StreamEntry(zip.get(), info, [&](const char* data, size_t n) {
     sinkFailed = !sink(data, n);
     return !sinkFailed;
   });
@@ -254,6 +264,91 @@ StreamResult StreamPayloadEntry(UINT id, const Sink& sink, DWORD& mode) {
 }
 
 }  // namespace
+
+namespace {
+
+// The archive's directory against the CRC-32 in its comment ("qmdir:" and
+// eight hex digits, written by the build): read from the end of the file,
+// where the archive ends.
+bool DirectoryIsSound(const std::string& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool ok = false;
+  static const char kTag[] = "qmdir:";
+  const size_t commentSize = sizeof kTag - 1 + 8, endSize = 22 + commentSize;
+  if (::fstat(fd, &st) == 0 && static_cast<size_t>(st.st_size) >= endSize) {
+    const size_t size = static_cast<size_t>(st.st_size);
+    std::vector<unsigned char> end(endSize);
+    if (::pread(fd, end.data(), endSize, static_cast<off_t>(size - endSize)) == static_cast<ssize_t>(endSize) &&
+        std::memcmp(end.data(), "PK\x05\x06", 4) == 0 && Le(end.data() + 20, 2) == commentSize &&
+        std::memcmp(end.data() + 22, kTag, sizeof kTag - 1) == 0) {
+      const size_t dirSize = Le(end.data() + 12, 4);
+      const std::string hex(reinterpret_cast<const char*>(end.data() + 22 + sizeof kTag - 1), 8);
+      if (dirSize <= size - endSize) {
+        std::vector<unsigned char> dir(dirSize);
+        if (::pread(fd, dir.data(), dirSize, static_cast<off_t>(size - endSize - dirSize)) ==
+            static_cast<ssize_t>(dirSize)) {
+          char want[16];
+          std::snprintf(want, sizeof want, "%08lx",
+                        crc32(crc32(0L, Z_NULL, 0), dir.data(), static_cast<uInt>(dirSize)) & 0xFFFFFFFFul);
+          ok = hex == want;
+        }
+      }
+    }
+  }
+  ::close(fd);
+  return ok;
+}
+
+}  // namespace
+
+bool VerifyPayload(const std::vector<UINT>& required, UINT* damaged) {
+  if (damaged) *damaged = 0;
+  const std::string file = PathUtf8(GetPayloadFile());
+  CZip zip(GetPayloadFile());
+  if (!zip.get() || !DirectoryIsSound(file)) {
+    std::fprintf(stderr, "setup: the directory of the payload is damaged or missing (%s)\n", file.c_str());
+    return false;
+  }
+  std::vector<UINT> seen;
+  for (int rc = unzGoToFirstFile(zip.get()); rc == UNZ_OK; rc = unzGoToNextFile(zip.get())) {
+    char name[32] = {};
+    unz_file_info64 info{};
+    if (unzGetCurrentFileInfo64(zip.get(), &info, name, sizeof name - 1, nullptr, 0, nullptr, 0) != UNZ_OK) return false;
+    const UINT id = static_cast<UINT>(std::strtoul(name, nullptr, 10));
+    // minizip compares the local header with the directory when it opens
+    // the entry; the bytes are compared with both here.
+    const bool sound = unzOpenCurrentFile(zip.get()) == UNZ_OK &&
+                       StreamEntry(zip.get(), info, [](const char*, size_t) { return true; });
+    if (!sound) {
+      std::fprintf(stderr, "setup: entry %s of the payload is damaged\n", name);
+      if (damaged) *damaged = id;
+      return false;
+    }
+    seen.push_back(id);
+  }
+  for (UINT id : required)
+    if (std::find(seen.begin(), seen.end(), id) == seen.end()) {
+      std::fprintf(stderr, "setup: the payload holds no entry %u\n", id);
+      if (damaged) *damaged = id;
+      return false;
+    }
+  return true;
+}
+
+ULONGLONG PayloadUnpackedSize(const std::vector<UINT>& ids) {
+  CZip zip(GetPayloadFile());
+  if (!zip.get()) return 0;
+  ULONGLONG total = 0;
+  for (UINT id : ids) {
+    unz_file_info64 info{};
+    if (unzLocateFile(zip.get(), std::to_string(id).c_str(), 1) == UNZ_OK &&
+        unzGetCurrentFileInfo64(zip.get(), &info, nullptr, 0, nullptr, 0, nullptr, 0) == UNZ_OK)
+      total += info.uncompressed_size;
+  }
+  return total;
+}
 
 bool ReadPayloadEntry(UINT id, std::vector<BYTE>& out) {
   out.clear();
@@ -268,10 +363,10 @@ bool ReadPayloadEntry(UINT id, std::vector<BYTE>& out) {
   return false;
 }
 
-bool ExtractPayloadEntry(UINT id, const CString& path, CExtracted* written) {
-  const std::string target = PathUtf8(path);
-  std::string tmp;
-  const int fd = OpenReplacement(target, tmp);
+bool StagePayloadEntry(UINT id, const CString& path, CStaged& staged) {
+  staged = CStaged();
+  staged.target = PathUtf8(path);
+  const int fd = OpenReplacement(staged.target, staged.tmp);
   if (fd < 0) return false;
   uLong crc = crc32(0L, Z_NULL, 0);
   ULONGLONG size = 0;
@@ -288,7 +383,8 @@ bool ExtractPayloadEntry(UINT id, const CString& path, CExtracted* written) {
   }, mode);
   if (result != StreamResult::kOk) {
     ::close(fd);
-    ::unlink(tmp.c_str());
+    ::unlink(staged.tmp.c_str());
+    staged.tmp.clear();
     if (result == StreamResult::kMissing) {
       std::fprintf(stderr, "setup: the payload holds no entry %u (%s)\n", id, ToUtf8(GetPayloadFile()).c_str());
       SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
@@ -300,12 +396,41 @@ bool ExtractPayloadEntry(UINT id, const CString& path, CExtracted* written) {
     }
     return false;
   }
-  if (!Commit(fd, tmp, target, mode)) return false;
-  if (written) {
-    written->crc = static_cast<DWORD>(crc);
-    written->size = size;
-    written->mode = mode;
+  bool ok = ::fchmod(fd, static_cast<mode_t>(mode & 07777)) == 0;
+  const int err = errno;
+  ok = ::close(fd) == 0 && ok;
+  if (!ok) {
+    SetLastError(ErrnoToWin32Error(err ? err : EIO));
+    ::unlink(staged.tmp.c_str());
+    staged.tmp.clear();
+    return false;
   }
+  staged.written.crc = static_cast<DWORD>(crc);
+  staged.written.size = size;
+  staged.written.mode = mode;
+  return true;
+}
+
+bool CommitStaged(CStaged& staged) {
+  if (staged.tmp.empty()) return false;
+  if (::rename(staged.tmp.c_str(), staged.target.c_str()) != 0) {
+    SetLastError(ErrnoToWin32Error(errno ? errno : EIO));
+    DiscardStaged(staged);
+    return false;
+  }
+  staged.tmp.clear();
+  return true;
+}
+
+void DiscardStaged(CStaged& staged) {
+  if (!staged.tmp.empty()) ::unlink(staged.tmp.c_str());
+  staged.tmp.clear();
+}
+
+bool ExtractPayloadEntry(UINT id, const CString& path, CExtracted* written) {
+  CStaged staged;
+  if (!StagePayloadEntry(id, path, staged) || !CommitStaged(staged)) return false;
+  if (written) *written = staged.written;
   return true;
 }
 

@@ -1,4 +1,5 @@
 #include "setup/Install.h"
+#include "setup/SetupApp.h"
 #include "setup/SetupLanguage.h"
 #include "setup/SetupPages.h"
 #include "setup/lang/ids/setup.h"
@@ -150,8 +151,15 @@ bool CGroupPage_5::GetGroupFolder(bool allUsers, CString& out) {
       }
     }
   CString programs;
-  if (GetSpecialFolderPath(allUsers ? CSIDL_COMMON_PROGRAMS : CSIDL_PROGRAMS, programs))
+  if (allUsers) {
+    // The applications folder of the system data folder the run writes to.
+    std::string system = GetSetupApp() ? GetSetupApp()->SystemDataFolder() : std::string();
+    std::string refused;
+    if (system.empty() && !FindSystemDataFolder(system, refused)) return false;
+    out = JoinPath(FromUtf8(system + "/applications"), group_);
+  } else if (GetSpecialFolderPath(CSIDL_PROGRAMS, programs)) {
     out = JoinPath(programs, group_);
+  }
   return !out.IsEmpty();
 }
 

@@ -1,5 +1,7 @@
 #include "setup/SetupApp.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -7,6 +9,8 @@
 #include "controls/DrawUtils.h"
 #include "core/Registry.h"
 #include "core/TextUtils.h"
+#include "setup/DesktopForms.h"
+#include "setup/Install.h"
 #include "setup/Payload.h"
 #include "setup/SetupLanguage.h"
 #include "setup/lang/ids/setup.h"
@@ -31,6 +35,8 @@ bool IsRussianSetup() { return g_russian; }
 void SetLanguage(bool russian) {
   g_russian = russian;
   SetRussianInterface(russian);
+  // Qt's own texts (the Yes and No of the first question) in that language.
+  QmInstallInterfaceTranslation();
   const CRegistryKey key = CRegistryKey::Create(g_szMakerKey, HKEY_CURRENT_USER);
   const DWORD value = russian ? 1 : 0;
   key.SetValue(g_szLanguageValue, &value, sizeof value, REG_DWORD);
@@ -201,10 +207,13 @@ BOOL CApp::InitInstance() {
   std::vector<BYTE> pack;
   if (!ReadPayloadEntry(kPayloadSetupPack, pack) || !(pack_ = QmLoadPackFromMemory(pack.data(), pack.size()))) {
     MessageBox(nullptr,
-               CString(Utf8ToCodePage("The setup program is damaged: the files it carries cannot be read.\n"
-                                      "Программа установки повреждена: её файлы не читаются.",
+               CString(Utf8ToCodePage("The setup file is damaged: the files it carries cannot be read. Nothing was "
+                                      "installed.\nPlease download the setup again.\n\n"
+                                      "Файл установки повреждён: его файлы не читаются. Ничего не установлено.\n"
+                                      "Загрузите программу установки заново.",
                                       1251)),
                "VelloranSetup", MB_OK | MB_ICONSTOP);
+    exitCode_ = kExitDamaged;
     return FALSE;
   }
   AfxSetResourceHandle(pack_);
@@ -220,6 +229,20 @@ BOOL CApp::InitInstance() {
     start.DoModal();
   }
   SetLanguage(CStartDlg::GetChoice());
+  // Everything this run makes from here on is journaled, so that a failure
+  // or Cancel takes it back.
+  BeginRunJournal();
+  const std::string qtProject = XdgConfigHome() + "/QtProject.conf";
+  qtProjectBefore_ = ::access(qtProject.c_str(), F_OK) == 0;
+  // The whole payload is checked before the wizard asks anything: a
+  // damaged or cut setup installs nothing and says so in its language.
+  UINT damaged = 0;
+  if (!VerifyPayload(RequiredPayloadIds(), &damaged)) {
+    exitCode_ = kExitDamaged;
+    SetupMessageBox(LoadSetupString(IDS_SETUP_DAMAGED), MB_OK | MB_ICONSTOP);
+    if (preload) RegCloseKey(preload);
+    return FALSE;
+  }
 
   pageIcon_ = LoadIcon(IDI_SETUP_PAGE);
   windowIcon_ = LoadIcon(IDI_SETUP_WINDOW);
@@ -241,9 +264,14 @@ BOOL CApp::InitInstance() {
     m_pMainWnd = &sheet_;
     sheet_.DoModal();
     m_pMainWnd = nullptr;
+    // Cancelled (or failed): what the run made goes again (the folder the
+    // folder page made, say).
+    if (!finish.Finished() || !finish.InstallResult()) RollBackRun();
     while (sheet_.GetPageCount() > 0) sheet_.RemovePage(0);
   }
   if (preload) RegCloseKey(preload);
+  // The folder browser's Qt leaves its state file; it was not there before.
+  if (!qtProjectBefore_) ::unlink(qtProject.c_str());
   return FALSE;
 }
 
@@ -259,7 +287,8 @@ int CApp::ExitInstance() {
     FreeLibrary(pack_);
     pack_ = nullptr;
   }
-  return CWinApp::ExitInstance();
+  CWinApp::ExitInstance();
+  return exitCode_;
 }
 
 }  // namespace qmsetup

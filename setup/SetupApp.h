@@ -47,9 +47,21 @@ class CApp : public CWinApp {
   BOOL InitInstance() override;
   int ExitInstance() override;
 
-  // The installation (files, program group, registry, documents folder);
-  // reports its own failures except the final registry ones.
+  // The files, when the finish page first shows: all checked before any is
+  // replaced; a failure says why and takes back what the run made.
   bool Install();
+  // At Finish, once every file is in place: the program group, the
+  // registry values, the file type, the documents folder and the desktop
+  // link, for the user or for all users. Refused (nothing made, the wizard
+  // stays) when all users were chosen without the rights; a failure takes
+  // back everything the run made, the files included.
+  enum class RegisterResult { kDone, kRefused, kFailed };
+  RegisterResult Register(bool allUsers, bool desktopLink);
+  // The exit status: 0 installed (or nothing done), kExitFailed, kExitDamaged.
+  static constexpr int kExitFailed = 1;
+  static constexpr int kExitDamaged = 2;
+  int ExitCode() const { return exitCode_; }
+  const std::string& SystemDataFolder() const { return systemData_; }
   bool CopyFiles(const CString& destination);
   bool CreateProgramGroup();
   bool CreateBooksFolder();
@@ -70,6 +82,10 @@ class CApp : public CWinApp {
   HICON pageIcon_ = nullptr;
   HICON windowIcon_ = nullptr;
   HINSTANCE pack_ = nullptr;
+  int exitCode_ = 0;
+  std::string systemData_;
+  CString groupFailedPath_;
+  bool qtProjectBefore_ = true;
 };
 
 // The running setup application.

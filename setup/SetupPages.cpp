@@ -42,7 +42,10 @@ CSetupPropertySheet::CSetupPropertySheet() : CPropertySheet("CPropertySheet") {}
 
 BOOL CSetupPropertySheet::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (LOWORD(wParam) == ID_WIZFINISH) {
-    if (auto* finish = dynamic_cast<CFinishPage_6*>(GetActivePage())) finish->OnFinish();
+    // A refused Finish (all users without the rights) keeps the wizard
+    // open for another choice.
+    if (auto* finish = dynamic_cast<CFinishPage_6*>(GetActivePage()))
+      if (!finish->OnFinish()) return TRUE;
   }
   return CPropertySheet::OnCommand(wParam, lParam);
 }
@@ -281,9 +284,6 @@ BOOL CFinishPage_6::OnInitDialog() {
   CheckDlgButton(IDC_SETUP_DESKTOP, BST_CHECKED);
   CheckDlgButton(IDC_SETUP_QX, BST_CHECKED);
   if (CWnd* qx = GetDlgItem(IDC_SETUP_QX)) qx->EnableWindow(FALSE);
-  CApp* app = GetSetupApp();
-  CFolderPage_4* folder = app ? app->GetFolderPage() : nullptr;
-  RegisterFileAssociation(".qx", folder ? folder->GetFolder() : CString(), kShortName);
   CheckRadioButton(IDC_SETUP_ALL_USERS, IDC_SETUP_ME_ONLY, IDC_SETUP_ME_ONLY);
   return TRUE;
 }
@@ -294,9 +294,13 @@ BOOL CFinishPage_6::OnSetActive() {
     sheet->SetFinishText(LoadSetupString(IDS_SETUP_FINISH));
     if (CWnd* cancel = sheet->GetDlgItem(IDCANCEL)) cancel->EnableWindow(FALSE);
   }
-  CApp* app = GetSetupApp();
-  result_ = app && app->Install() ? 1 : 0;
-  if (!result_) SetupMessageBox(LoadSetupString(IDS_SETUP_INSTALL_FAILED), MB_OK | MB_ICONSTOP);
+  // The files are copied once, however often the page is activated.
+  if (!installed_) {
+    installed_ = true;
+    CApp* app = GetSetupApp();
+    result_ = app && app->Install() ? 1 : 0;
+    if (!result_) SetupMessageBox(LoadSetupString(IDS_SETUP_INSTALL_FAILED), MB_OK | MB_ICONSTOP);
+  }
   return ok;
 }
 
@@ -304,20 +308,32 @@ bool CFinishPage_6::IsForAllUsers() const {
   return GetSafeHwnd() && GetCheckedRadioButton(IDC_SETUP_ALL_USERS, IDC_SETUP_ME_ONLY) == IDC_SETUP_ALL_USERS;
 }
 
-void CFinishPage_6::OnFinish() {
+bool CFinishPage_6::OnFinish() {
   ++finishRuns_;
+  // Once: a held key repeats Finish until the wizard has closed.
+  if (done_) return true;
   // After a failed installation there is no program to link to or start.
-  if (!result_) return;
+  if (!result_) {
+    done_ = true;
+    return true;
+  }
   CApp* app = GetSetupApp();
-  CFolderPage_4* folder = app ? app->GetFolderPage() : nullptr;
+  if (!app) return true;
+  const CApp::RegisterResult registered = app->Register(IsForAllUsers(), IsDlgButtonChecked(IDC_SETUP_DESKTOP) != 0);
+  if (registered == CApp::RegisterResult::kRefused) return false;
+  done_ = true;
+  if (registered == CApp::RegisterResult::kFailed) {
+    result_ = 0;
+    SetupMessageBox(LoadSetupString(IDS_SETUP_INSTALL_FAILED), MB_OK | MB_ICONSTOP);
+    return true;
+  }
+  CFolderPage_4* folder = app->GetFolderPage();
   const CString program = JoinPath(folder ? folder->GetFolder() : CString(), kProgramFile);
-  if (IsDlgButtonChecked(IDC_SETUP_DESKTOP))
-    CreateDesktopLink(IsForAllUsers(), program, GetProductDisplayName(),
-                      Pick("Bead design software", "Программа дизайна бисером"));
   if (IsDlgButtonChecked(IDC_SETUP_LAUNCH))
     ShellExecute(nullptr, "open", program, nullptr, nullptr, SW_SHOWNORMAL);
   else
     SetupMessageBox(LoadSetupString(IDS_SETUP_COMPLETE), MB_OK | MB_ICONINFORMATION);
+  return true;
 }
 
 }  // namespace qmsetup

@@ -170,17 +170,22 @@ class CFinishPage_6 : public CBasePage {
   CFinishPage_6();
   BOOL OnInitDialog() override;
   BOOL OnSetActive() override;
-  // Desktop link, then the program or "Setup complete".
-  void OnFinish();
+  // The registration (menu group, file type, registry, desktop link), then
+  // the program or "Setup complete"; runs once. False when it was refused
+  // (all users without the rights): the wizard stays open.
+  bool OnFinish();
   bool IsForAllUsers() const;
   bool InstallResult() const { return result_ != 0; }
   int FinishStepsRun() const { return finishRuns_; }
+  bool Finished() const { return done_; }
 
  private:
   CHyperLink link_;
   CColorStatic note_, finished_, updates_;
   BYTE result_ = 0;
   int finishRuns_ = 0;
+  bool installed_ = false;
+  bool done_ = false;
 };
 
 }  // namespace qmsetup

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "core/FileUtils.h"
@@ -19,10 +21,107 @@
 namespace qmsetup {
 
 bool ExtractResourceToFile(UINT id, const char* path) {
-  CExtracted written;
-  if (!ExtractPayloadEntry(id, path, &written)) return false;
-  RecordInstalledFile(path, written.crc, written.size);
+  CStaged staged;
+  if (!StagePayloadEntry(id, path, staged) || !CommitStagedJournaled(staged)) return false;
+  RecordInstalledFile(path, staged.written.crc, staged.written.size);
   return true;
+}
+
+namespace {
+
+std::string Env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? std::string(v) : std::string();
+}
+
+// A folder of user-dirs.dirs ($XDG_CONFIG_HOME/user-dirs.dirs), "$HOME/"
+// expanded; empty when the file does not name it.
+std::string UserDirsEntry(const char* key) {
+  std::string home = Env("HOME");
+  std::ifstream in(XdgConfigHome() + "/user-dirs.dirs");
+  std::string found;
+  for (std::string line; std::getline(in, line);) {
+    const std::string prefix = std::string(key) + "=";
+    if (line.rfind(prefix, 0) != 0) continue;
+    std::string value = line.substr(prefix.size());
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+    if (value.rfind("$HOME", 0) == 0) value = home + value.substr(5);
+    if (!value.empty() && value[0] == '/') found = value;
+  }
+  return found;
+}
+
+// Whether files can be made in folder, or, when it does not exist yet, in
+// the nearest folder above it that does.
+bool CanMakeIn(const std::string& folder, std::string& reasonPath) {
+  std::string q = folder;
+  for (;;) {
+    struct stat st {};
+    if (::stat(q.c_str(), &st) == 0) {
+      reasonPath = q;
+      if (!S_ISDIR(st.st_mode)) {
+        SetLastError(ErrnoToWin32Error(ENOTDIR));
+        return false;
+      }
+      if (::access(q.c_str(), W_OK | X_OK) != 0) {
+        SetLastError(ErrnoToWin32Error(errno));
+        return false;
+      }
+      return true;
+    }
+    if (errno == ENOTDIR) {
+      SetLastError(ErrnoToWin32Error(ENOTDIR));
+      reasonPath = q;
+      return false;
+    }
+    const size_t slash = q.rfind('/');
+    if (slash == std::string::npos || slash == 0) return false;
+    q = q.substr(0, slash);
+  }
+}
+
+}  // namespace
+
+std::string UserFolderUtf8(int csidl) {
+  const std::string home = Env("HOME").empty() ? std::string("/") : Env("HOME");
+  switch (csidl & 0xFF) {
+    case CSIDL_PROGRAMS:
+    case CSIDL_STARTMENU:
+      return XdgDataHome() + "/applications";
+    case CSIDL_DESKTOPDIRECTORY: {
+      const std::string d = UserDirsEntry("XDG_DESKTOP_DIR");
+      return d.empty() ? home + "/Desktop" : d;
+    }
+    case CSIDL_PERSONAL: {
+      const std::string d = UserDirsEntry("XDG_DOCUMENTS_DIR");
+      return d.empty() ? home + "/Documents" : d;
+    }
+    default:
+      return std::string();
+  }
+}
+
+bool FindSystemDataFolder(std::string& folder, std::string& refused) {
+  std::string dirs = Env("XDG_DATA_DIRS");
+  if (dirs.empty()) dirs = "/usr/local/share:/usr/share";
+  std::stringstream ss(dirs);
+  refused.clear();
+  DWORD firstError = 0;
+  for (std::string dir; std::getline(ss, dir, ':');) {
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    if (dir.empty() || dir[0] != '/') continue;
+    std::string where;
+    if (CanMakeIn(dir, where)) {
+      folder = dir;
+      return true;
+    }
+    if (refused.empty()) {
+      refused = dir;
+      firstError = GetLastError();
+    }
+  }
+  SetLastError(firstError ? firstError : ERROR_ACCESS_DENIED);
+  return false;
 }
 
 CString GuidToString(const GUID& guid) {
@@ -101,7 +200,13 @@ bool BrowseForFolder(int mode, CString& folder, CWnd* owner, UINT captionId, UIN
   g_browse = BrowseState();
   g_browse.icon = icon;
   g_browse.status = statusText;
+  // A proposed folder that does not exist yet: the browser opens at the
+  // nearest folder above it that does.
   g_browse.path = folder;
+  while (!g_browse.path.IsEmpty() && !FolderExists(g_browse.path)) {
+    const int slash = g_browse.path.ReverseFind('/');
+    g_browse.path = slash <= 0 ? CString("/") : g_browse.path.Left(slash);
+  }
   if (titleId) g_browse.title = LoadSetupString(titleId >= 30 ? titleId - 30 : titleId);
   if (captionId) {
     g_browse.caption = LoadSetupString(captionId >= 30 ? captionId - 30 : captionId);
@@ -166,9 +271,15 @@ bool DeleteFolderTree(const char* path) {
 bool GetSpecialFolderPath(int csidl, CString& out) {
   char buffer[512] = {};
   const int id = csidl & 0xFF;
-  const bool own = id == CSIDL_PROGRAMS || id == CSIDL_STARTMENU || id == CSIDL_PERSONAL ||
-                   id == CSIDL_DESKTOPDIRECTORY;
-  if (!SHGetSpecialFolderPath(nullptr, buffer, id, own ? TRUE : FALSE)) return false;
+  // The user's own folders are named, never made here: whoever writes into
+  // one makes it and records that it did, so that the uninstaller removes
+  // only what the setup made.
+  const std::string own = UserFolderUtf8(id);
+  if (!own.empty()) {
+    out = FromUtf8(own);
+    return true;
+  }
+  if (!SHGetSpecialFolderPath(nullptr, buffer, id, FALSE)) return false;
   out = buffer;
   return !out.IsEmpty();
 }

@@ -5,6 +5,8 @@
 // finish page.
 #pragma once
 
+#include <string>
+
 #include "controls/Edits.h"
 #include "platform/wnd.h"
 #include "platform/wnd/shellapi.h"
@@ -46,6 +48,17 @@ bool DeleteFolderTree(const char* path);
 // Start menu, Documents, desktop) are made when missing. False for an
 // unknown id or an empty path.
 bool GetSpecialFolderPath(int csidl, CString& out);
+// The user's own folders (UTF-8, whatever the setup's code page): the
+// programs menu ($XDG_DATA_HOME/applications), the desktop and documents
+// folders of user-dirs.dirs ($HOME/Desktop, $HOME/Documents when it names
+// none). Empty for other ids.
+std::string UserFolderUtf8(int csidl);
+// The system data folder for all users: the first folder of $XDG_DATA_DIRS
+// (/usr/local/share:/usr/share when unset) in which this user may make
+// files. False when there is none, with the first folder in refused and
+// the reason as the last error.
+bool FindSystemDataFolder(std::string& folder, std::string& refused);
+
 // The Start-menu folders in the order user, all users, user Programs, all
 // users Programs (index 0 to 3).
 bool GetStartMenuFolder(int index, CString& out);

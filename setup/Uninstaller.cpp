@@ -1,6 +1,7 @@
 #include "setup/Uninstaller.h"
 
 #include "core/FileUtils.h"
+#include "platform/wnd.h"
 #include "core/Registry.h"
 #include "setup/DesktopForms.h"
 
@@ -16,6 +17,7 @@ CString Text(const char* english, const char* russian) {
 
 int RunUninstall(const CString& folder) {
   LoadLanguageFlag();
+  QmInstallInterfaceTranslation();
   CString title;
   GetProductTitle(title);
   CString text;

@@ -12,6 +12,7 @@
 #include "platform/base/codepage.h"
 #include "platform/base/msgbox.h"
 #include "platform/base/registry.h"
+#include "platform/wnd/commctl_internal.h"
 #include "platform/wnd/docview.h"
 #include "platform/wnd/internal.h"
 
@@ -359,6 +360,8 @@ int AfxMessageBox(UINT nIDPrompt, UINT nType, UINT nIDHelp) {
 
 // ---------------------------------------------------------------------------
 // The entry.
+
+void QmInstallInterfaceTranslation() { qmwnd::EnsureQtTranslations(); }
 
 int AfxWinMain(int argc, char** argv) {
   CWinApp* app = AfxGetApp();

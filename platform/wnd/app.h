@@ -141,6 +141,12 @@ void AfxFormatString2(CString& rString, UINT nIDS, LPCTSTR lpsz1, LPCTSTR lpsz2)
 int AfxMessageBox(LPCTSTR lpszText, UINT nType = MB_OK, UINT nIDHelp = 0);
 int AfxMessageBox(UINT nIDPrompt, UINT nType = MB_OK, UINT nIDHelp = static_cast<UINT>(-1));
 
+// Installs Qt's own translation of the interface language (the code page:
+// 1251 Russian) for the texts Qt draws itself, such as the buttons of a
+// message box; call it once the language is known at start-up (again when
+// it changes).
+void QmInstallInterfaceTranslation();
+
 // The program's entry: makes the Qt application, runs the application
 // object's InitInstance, then Run, then ExitInstance. Call it from main.
 int AfxWinMain(int argc, char** argv);
