@@ -63,21 +63,6 @@ std::string EscapeValue(const std::string& text) {
   return out;
 }
 
-std::string FileUrl(const std::string& path) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string out = "file://";
-  for (unsigned char c : path) {
-    if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
-  }
-  return out;
-}
-
 bool ReadText(const std::string& path, std::string& out) {
   std::ifstream f(path, std::ios::binary);
   if (!f) return false;
@@ -112,6 +97,10 @@ bool FileCrc(const std::string& path, DWORD& crc, ULONGLONG& size) {
 
 // The run's journal.
 std::vector<std::function<void()>> g_undo, g_onCommit;
+// Outside a run (the parts used on their own) nothing is journaled.
+bool g_journalActive = false;
+// The folders the run made: removed last, deepest first, when empty.
+std::vector<std::string> g_madeFolders;
 
 bool Exists(const std::string& path) {
   struct stat st {};
@@ -220,21 +209,23 @@ std::string QuoteExecArgument(const std::string& utf8) {
 }
 
 std::string FormatDesktopEntry(const CDesktopEntry& e) {
-  std::string text = "[Desktop Entry]\n";
-  text += e.link ? "Type=Link\n" : "Type=Application\n";
+  // A document is opened by an application entry that hands it to the
+  // desktop's program for its type (xdg-open): menus list applications
+  // only, and a link entry cannot be launched from one.
+  std::string text = "[Desktop Entry]\nType=Application\n";
   text += "Version=1.0\n";
   text += "Name=" + EscapeValue(ToUtf8(e.name)) + "\n";
   if (!e.comment.IsEmpty()) text += "Comment=" + EscapeValue(ToUtf8(e.comment)) + "\n";
   if (e.link) {
-    text += "URL=" + FileUrl(Utf8Path(e.target)) + "\n";
+    text += "Exec=xdg-open " + QuoteExecArgument(Utf8Path(e.target)) + "\n";
   } else {
     text += "Exec=" + QuoteExecArgument(Utf8Path(e.target));
     if (!e.arguments.IsEmpty()) text += " " + ToUtf8(e.arguments);
     text += "\n";
-    text += "Terminal=false\n";
   }
+  text += "Terminal=false\n";
   if (!e.icon.IsEmpty()) text += "Icon=" + ToUtf8(e.icon) + "\n";
-  if (!e.link && !e.categories.IsEmpty()) text += "Categories=" + ToUtf8(e.categories) + "\n";
+  if (!e.categories.IsEmpty()) text += "Categories=" + ToUtf8(e.categories) + "\n";
   if (!e.mimeType.IsEmpty()) text += "MimeType=" + ToUtf8(e.mimeType) + "\n";
   if (e.noDisplay) text += "NoDisplay=true\n";
   return text;
@@ -341,40 +332,56 @@ bool CreateFolderPathRecorded(const char* path) {
     if (::mkdir(m->c_str(), 0755) != 0 && errno != EEXIST) {
       const int error = errno;
       for (auto r = made.rbegin(); r != made.rend(); ++r) ::rmdir(r->c_str());
-      SetLastError(ErrnoToWin32Error(error));
+      SetLastError(error == ENOTDIR ? kErrorFileInTheWay : ErrnoToWin32Error(error));
       return false;
     }
     made.push_back(*m);
   }
   struct stat st {};
   if (::stat(p.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-    SetLastError(ErrnoToWin32Error(ENOTDIR));
+    SetLastError(kErrorFileInTheWay);
     return false;
   }
   for (const std::string& m : made) {
     RecordCreatedFolder(FromUtf8(m));
-    JournalUndo([m] { ::rmdir(m.c_str()); });
+    if (g_journalActive) g_madeFolders.push_back(m);
   }
   return true;
 }
 
 void BeginRunJournal() {
+  // A run starts with no record; the destination's own is read when the
+  // destination is known.
+  g_record = Record();
+  g_pending.clear();
+  g_journalActive = true;
+  g_madeFolders.clear();
   g_undo.clear();
   g_onCommit.clear();
   g_recordAtBegin = g_record;
   g_pendingAtBegin = g_pending;
 }
 
-void JournalUndo(std::function<void()> undo) { g_undo.push_back(std::move(undo)); }
-void JournalOnCommit(std::function<void()> done) { g_onCommit.push_back(std::move(done)); }
+void JournalUndo(std::function<void()> undo) {
+  if (g_journalActive) g_undo.push_back(std::move(undo));
+}
+void JournalOnCommit(std::function<void()> done) {
+  if (g_journalActive) g_onCommit.push_back(std::move(done));
+}
 
 void RollBackRun() {
   std::vector<std::function<void()>> undo;
   undo.swap(g_undo);
   for (auto u = undo.rbegin(); u != undo.rend(); ++u) (*u)();
+  std::vector<std::string> folders;
+  folders.swap(g_madeFolders);
+  std::sort(folders.begin(), folders.end(),
+            [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+  for (const std::string& f : folders) ::rmdir(f.c_str());
   g_onCommit.clear();
   g_record = g_recordAtBegin;
   g_pending = g_pendingAtBegin;
+  g_journalActive = false;
 }
 
 void CommitRun() {
@@ -382,8 +389,10 @@ void CommitRun() {
   done.swap(g_onCommit);
   for (auto& d : done) d();
   g_undo.clear();
+  g_madeFolders.clear();
   g_recordAtBegin = g_record;
   g_pendingAtBegin = g_pending;
+  g_journalActive = false;
 }
 
 bool WriteFileJournaled(const std::string& path, const std::string& text, DWORD mode) {
@@ -403,7 +412,7 @@ bool CommitStagedJournaled(CStaged& staged) {
   static int serial = 0;
   const std::string target = staged.target;
   std::string backup;
-  if (Exists(target)) {
+  if (g_journalActive && Exists(target)) {
     backup = target + ".setup-old-" + std::to_string(::getpid()) + "-" + std::to_string(++serial);
     if (::link(target.c_str(), backup.c_str()) != 0) backup.clear();
   }

@@ -334,12 +334,16 @@ bool CApp::CreateBooksFolder() {
   const std::string books = documents + "/Kestlewain Books";
   struct stat st {};
   if (::stat(books.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
-  // The documents folder too, when the user has none yet (both stay: the
-  // books are the user's).
-  if (!CreateFolderPath(FromUtf8(documents)) && ::stat(documents.c_str(), &st) != 0) {
-    ::mkdir(documents.c_str(), 0755);
+  // The documents folder too, when the user has none yet. Both stay when
+  // the program is uninstalled (the books are the user's); a run that
+  // fails takes them back.
+  if (::stat(documents.c_str(), &st) != 0) {
+    if (::mkdir(documents.c_str(), 0755) != 0) return false;
+    JournalUndo([documents] { ::rmdir(documents.c_str()); });
   }
-  return ::mkdir(books.c_str(), 0755) == 0;
+  if (::mkdir(books.c_str(), 0755) != 0) return false;
+  JournalUndo([books] { ::rmdir(books.c_str()); });
+  return true;
 }
 
 bool CApp::CopyFiles(const CString& destination) {

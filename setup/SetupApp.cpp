@@ -206,6 +206,8 @@ BOOL CApp::InitInstance() {
   // The setup's own texts, dialogs and pictures travel in its payload.
   std::vector<BYTE> pack;
   if (!ReadPayloadEntry(kPayloadSetupPack, pack) || !(pack_ = QmLoadPackFromMemory(pack.data(), pack.size()))) {
+    // No language chosen yet: both, in the code page that holds both.
+    SetAnsiCodePage(1251);
     MessageBox(nullptr,
                CString(Utf8ToCodePage("The setup file is damaged: the files it carries cannot be read. Nothing was "
                                       "installed.\nPlease download the setup again.\n\n"

@@ -60,7 +60,7 @@ bool CanMakeIn(const std::string& folder, std::string& reasonPath) {
     if (::stat(q.c_str(), &st) == 0) {
       reasonPath = q;
       if (!S_ISDIR(st.st_mode)) {
-        SetLastError(ErrnoToWin32Error(ENOTDIR));
+        SetLastError(kErrorFileInTheWay);
         return false;
       }
       if (::access(q.c_str(), W_OK | X_OK) != 0) {
@@ -70,7 +70,7 @@ bool CanMakeIn(const std::string& folder, std::string& reasonPath) {
       return true;
     }
     if (errno == ENOTDIR) {
-      SetLastError(ErrnoToWin32Error(ENOTDIR));
+      SetLastError(kErrorFileInTheWay);
       reasonPath = q;
       return false;
     }
@@ -310,6 +310,8 @@ bool GetLastErrorText(CString& out) {
       {ERROR_DIR_NOT_EMPTY, "The directory is not empty.", "Папка не пуста."},
       {112, "There is not enough space on the disk.", "Недостаточно места на диске."},
       {19, "The media is write protected.", "Носитель защищен от записи."},
+      {kErrorFileInTheWay, "A file stands where a folder of the path should be.",
+       "На месте одной из папок пути находится файл."},
   };
   const DWORD code = GetLastError();
   for (const Text& t : kTexts)

@@ -63,6 +63,10 @@ bool FindSystemDataFolder(std::string& folder, std::string& refused);
 // users Programs (index 0 to 3).
 bool GetStartMenuFolder(int index, CString& out);
 
+// A file stands where a folder of a path should be (the system's "directory
+// name is invalid").
+constexpr DWORD kErrorFileInTheWay = 267;
+
 // The text of GetLastError() in the setup's language; false when there is
 // no error or no text for it.
 bool GetLastErrorText(CString& out);

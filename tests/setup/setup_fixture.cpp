@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <unzip.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -72,8 +73,8 @@ void SetupTest::TearDown() {
   QmPumpMessages();
 }
 
-void SetupTest::RunSetup(bool russian, const std::function<void(qmsetup::CApp&, CPropertySheet&)>& drive,
-                         bool closeStart) {
+int SetupTest::RunSetup(bool russian, const std::function<void(qmsetup::CApp&, CPropertySheet&)>& drive,
+                        bool closeStart) {
   auto* app = new qmsetup::CApp;
   int calls = 0;
   QmSetModalHook([&](HWND dialog) {
@@ -106,10 +107,11 @@ void SetupTest::RunSetup(bool russian, const std::function<void(qmsetup::CApp&, 
   });
   EXPECT_FALSE(app->InitInstance());
   QmPumpMessages();
-  app->ExitInstance();
+  const int status = app->ExitInstance();
   delete app;
   QmSetModalHook(nullptr);
   EXPECT_GE(calls, 1);
+  return status;
 }
 
 void SetupTest::Press(CPropertySheet& sheet, UINT id) {
@@ -169,6 +171,44 @@ bool SetupTest::BoxShown(const std::string& part) const {
   for (const Box& b : boxes)
     if (b.text.find(part) != std::string::npos) return true;
   return false;
+}
+
+Tree TreeOf(const fs::path& root, const std::vector<std::string>& skip) {
+  Tree tree;
+  if (!fs::exists(root)) return tree;
+  for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+    const std::string rel = fs::relative(it->path(), root).string();
+    bool skipped = false;
+    for (const std::string& s : skip) skipped = skipped || rel.rfind(s, 0) == 0;
+    if (skipped) continue;
+    if (it->is_symlink()) {
+      tree[rel] = "link";
+    } else if (it->is_directory()) {
+      tree[rel] = "dir";
+    } else {
+      std::ifstream f(it->path(), std::ios::binary);
+      const std::string bytes((std::istreambuf_iterator<char>(f)), {});
+      char text[48];
+      std::snprintf(text, sizeof text, "%zu:%08lx", bytes.size(),
+                    crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+      tree[rel] = text;
+    }
+  }
+  return tree;
+}
+
+std::string TreeDiff(const Tree& before, const Tree& after) {
+  std::string out;
+  for (const auto& [path, what] : before) {
+    const auto it = after.find(path);
+    if (it == after.end())
+      out += "- " + path + "\n";
+    else if (it->second != what)
+      out += "~ " + path + "\n";
+  }
+  for (const auto& [path, what] : after)
+    if (!before.count(path)) out += "+ " + path + "\n";
+  return out;
 }
 
 // Whether two files hold the same bytes (read in large blocks).

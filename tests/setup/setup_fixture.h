@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -49,8 +50,9 @@ class SetupTest : public ::testing::Test {
   // closed when closeStart), then drive works the wizard and must end it.
   // Message boxes are recorded and answered with boxAnswer (or answerBox
   // when set).
-  void RunSetup(bool russian, const std::function<void(qmsetup::CApp& app, CPropertySheet& sheet)>& drive,
-                bool closeStart = false);
+  // Returns the setup's exit status.
+  int RunSetup(bool russian, const std::function<void(qmsetup::CApp& app, CPropertySheet& sheet)>& drive,
+               bool closeStart = false);
 
   // Wizard helpers.
   static void Press(CPropertySheet& sheet, UINT id);
@@ -74,6 +76,14 @@ class SetupTest : public ::testing::Test {
   bool startShown = false;
   DWORD languageDuringStart = 0xFFFFFFFF;
 };
+
+// A folder's tree: each path under root (relative) with "dir", "link" or
+// the file's size and CRC-32; paths starting with one of skip are left out.
+using Tree = std::map<std::string, std::string>;
+Tree TreeOf(const fs::path& root, const std::vector<std::string>& skip = {});
+// The differences of two trees, one line each ("+ path", "- path",
+// "~ path"), for failure messages.
+std::string TreeDiff(const Tree& before, const Tree& after);
 
 // Whether two files hold the same bytes.
 bool SameBytes(const fs::path& a, const fs::path& b);

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <fstream>
 #include <thread>
 
@@ -56,9 +57,9 @@ std::string RegBytes(HKEY root, const char* key, const char* name) {
 // The payload's source of each installed file.
 fs::path SourceOf(UINT id) {
   switch (id) {
-    case kIdProgram: return qmtest::BinDir() / "Velloran";
-    case kIdUninstall: return qmtest::BinDir() / "UnInstall";
-    case kIdPdfLibrary: return qmtest::BinDir() / "libpdflib.so";
+    case kIdProgram: return PayloadFolder() / "stripped/Velloran";
+    case kIdUninstall: return PayloadFolder() / "stripped/UnInstall";
+    case kIdPdfLibrary: return PayloadFolder() / "stripped/pdflib";
     case kIdPackEnglish: return qmtest::BinDir() / "Pellow_En.dll";
     case kIdPackRussian: return qmtest::BinDir() / "Pellow_Ru.dll";
     case kIdManual: return qmtest::SourceDir() / "setup/data/Velloran.doc";
@@ -148,6 +149,20 @@ class InstallTest : public SetupTest {
       CString proposed;
       sheet.GetActivePage()->GetDlgItem(IDC_SETUP_FOLDER)->GetWindowText(proposed);
       EXPECT_EQ(Utf8(proposed), home.dataHome.string() + "/" + Utf8(GetProductDisplayName()));
+      {
+        // The space the installed files take, from the payload.
+        std::uintmax_t bytes = fs::file_size(qmtest::SourceDir() / "setup/art/velloran.png") +
+                               fs::file_size(qmtest::SourceDir() / "setup/art/velloran-document.png");
+        CInstallData set;
+        for (int i = 0; i < set.GetCount(); ++i) {
+          CInstallItem* item = nullptr;
+          set.GetItem(&item, static_cast<unsigned>(i));
+          bytes += fs::file_size(SourceOf(item->m_id));
+        }
+        CString space;
+        sheet.GetActivePage()->GetDlgItem(IDC_SETUP_SPACE)->GetWindowText(space);
+        EXPECT_EQ(Utf8(space), " " + std::to_string((bytes + 999999) / 1000000) + (russian ? " МБ" : " MB"));
+      }
       sheet.GetActivePage()->GetDlgItem(IDC_SETUP_FOLDER)->SetWindowText(Cp(dest.string()));
       shoot("3_folder");
       Press(sheet, ID_WIZNEXT);
@@ -172,8 +187,9 @@ class InstallTest : public SetupTest {
       EXPECT_EQ(finish->GetCheckedRadioButton(IDC_SETUP_ALL_USERS, IDC_SETUP_ME_ONLY), IDC_SETUP_ME_ONLY);
       shoot("5_finish");
       EXPECT_EQ(app.GetFinishPage()->FinishStepsRun(), 0);
-      Press(sheet, ID_WIZFINISH);
-      EXPECT_EQ(app.GetFinishPage()->FinishStepsRun(), 1);
+      // A held Return: Finish arrives again and again; the program starts once.
+      for (int i = 0; i < 3; ++i) Press(sheet, ID_WIZFINISH);
+      EXPECT_EQ(app.GetFinishPage()->FinishStepsRun(), 3);
     });
     EXPECT_EQ(launched, std::vector<std::string>{(dest / "Velloran").string()});
   }
@@ -191,6 +207,13 @@ class InstallTest : public SetupTest {
       const fs::path source = SourceOf(item->m_id);
       expected.push_back(fs::relative(file, dest));
       ASSERT_TRUE(fs::exists(file)) << file;
+      if (item->m_id == kIdProgram || item->m_id == kIdUninstall || item->m_id == kIdPdfLibrary) {
+        // Shipped without debug information.
+        std::string sections;
+        EXPECT_EQ(RunProgram({"readelf", "-S", "-W", file.string()}, &sections), 0);
+        EXPECT_EQ(sections.find(".debug_info"), std::string::npos) << file;
+        EXPECT_NE(sections.find(".text"), std::string::npos) << file;
+      }
       EXPECT_TRUE(SameBytes(file, source)) << file << " vs " << source;
       EXPECT_EQ(fs::status(file).permissions(), fs::status(source).permissions()) << file;
     }
@@ -260,6 +283,9 @@ pid_t Start(const std::vector<std::string>& argv, const fs::path& output) {
 
 TEST_F(InstallTest, EnglishInstallRunsAndUninstallsLeavingUserData) {
   const fs::path dest = home.root / "Apps" / "Quillmere freeware";
+  // The user already has a mimeapps.list of their own.
+  std::ofstream(home.configHome / "mimeapps.list") << "[Added Associations]\ntext/plain=ed.desktop;\n";
+  const Tree before = TreeOf(home.root);
   WalkAndInstall(false, dest);
   ExpectInstalledFiles(false, dest, 21);
   const fs::path group = home.dataHome / "applications/Quillmere freeware";
@@ -277,7 +303,8 @@ TEST_F(InstallTest, EnglishInstallRunsAndUninstallsLeavingUserData) {
   ExpectRegistry(dest);
   EXPECT_TRUE(fs::is_directory(home.documents / "Kestlewain Books"));
   EXPECT_EQ(ReadText(home.configHome / "mimeapps.list"),
-            "\n[Default Applications]\napplication/x-velloran-document=Velloran.Document.desktop\n");
+            "[Added Associations]\ntext/plain=ed.desktop;\n\n[Default Applications]\n"
+            "application/x-velloran-document=Velloran.Document.desktop\n");
 
   // Nothing of the build tree is needed by the installed program.
   std::string ldd;
@@ -339,6 +366,103 @@ TEST_F(InstallTest, EnglishInstallRunsAndUninstallsLeavingUserData) {
   DWORD language = 9;
   EXPECT_TRUE(CRegistryKey::Open(g_szMakerKey, HKEY_CURRENT_USER).ReadDword(g_szLanguageValue, language));
   EXPECT_EQ(language, 0u);
+  // The home as it was before the setup, but for the user's own files: the
+  // designs, the export, the changed sample, "Kestlewain Books" and the
+  // program's settings (its store, caches and state).
+  Tree after = TreeOf(home.root);
+  for (Tree* t : {&after, const_cast<Tree*>(&before)})
+    for (auto it = t->begin(); it != t->end();)
+      it = it->first.rfind(".config/Quillmere", 0) == 0 || it->first.rfind("program-data", 0) == 0 ? t->erase(it)
+                                                                                                 : std::next(it);
+  for (const char* own : {"Apps", "Apps/Quillmere freeware", "Apps/Quillmere freeware/Design",
+                          "Apps/Quillmere freeware/Design/My bracelet.qx", "Apps/Quillmere freeware/Design/SAMPLES",
+                          "Apps/Quillmere freeware/Design/SAMPLES/Boy.qx", "Apps/Quillmere freeware/PDF Export",
+                          "Apps/Quillmere freeware/PDF Export/My bracelet.pdf", "Documents",
+                          "Documents/Kestlewain Books", "velloran.log"})
+    EXPECT_EQ(after.erase(own), 1u) << own;
+  EXPECT_EQ(TreeDiff(before, after), "");
+}
+
+TEST_F(InstallTest, ForAllUsersIntoTheSystemFolderOrRefused) {
+  const fs::path dest = home.root / "Apps" / "Quillmere freeware";
+  const fs::path group = "applications/Quillmere freeware";
+  // Without the rights to the system folder: a file stands where its
+  // folder should be (refused for root too); for a user without root's
+  // rights also a folder that user cannot write. Finish is refused with the
+  // folder named, nothing is made there, the wizard stays; "For Me only"
+  // then installs into the home.
+  qmtest::WriteAll(home.root / "blocker", {'x'});
+  std::vector<fs::path> refusals = {home.root / "blocker/share"};
+  if (::geteuid() != 0) {
+    fs::create_directories(home.root / "locked");
+    fs::permissions(home.root / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+    refusals.push_back(home.root / "locked/share");
+  }
+  for (const fs::path& refused : refusals) {
+    SCOPED_TRACE(refused.string());
+    setenv("XDG_DATA_DIRS", refused.c_str(), 1);
+    boxes.clear();
+    launched.clear();
+    startShown = false;
+    EXPECT_EQ(RunSetup(false, [&](CApp& app, CPropertySheet& sheet) {
+      ToFolderPage(sheet);
+      ToFinishPage(sheet, dest);
+      CWnd* finish = sheet.GetActivePage();
+      Click(finish, IDC_SETUP_ALL_USERS);
+      const Tree homeBefore = TreeOf(home.root, {".config/Quillmere"});
+      Press(sheet, ID_WIZFINISH);
+      EXPECT_FALSE(app.GetFinishPage()->Finished());
+      EXPECT_EQ(sheet.GetActiveIndex(), 4);
+      EXPECT_TRUE(BoxShown("You have no rights to install for all users into the folder\n" + refused.string() + "\n"))
+          << (boxes.empty() ? "" : boxes.back().text);
+      EXPECT_EQ(TreeDiff(homeBefore, TreeOf(home.root, {".config/Quillmere"})), "");
+      EXPECT_TRUE(launched.empty());
+      Click(finish, IDC_SETUP_ME_ONLY);
+      Press(sheet, ID_WIZFINISH);
+      EXPECT_TRUE(app.GetFinishPage()->Finished());
+    }), 0);
+    EXPECT_EQ(launched.size(), 1u);
+    EXPECT_TRUE(fs::exists(home.dataHome / group / "velloran-1.desktop"));
+    EXPECT_TRUE(fs::exists(home.dataHome / "applications/Velloran.Document.desktop"));
+    EXPECT_EQ(RunUninstall(Cp(dest.string())), 0);
+  }
+
+  // As root into a throw-away system prefix (the first folder of
+  // XDG_DATA_DIRS is refused, the next one taken): the menu group, the
+  // opening entry, the MIME package and the default line go there, nothing
+  // of them into the home; the uninstaller takes them all back.
+  setenv("XDG_DATA_DIRS", ((home.root / "blocker/share").string() + ":" + home.systemData.string()).c_str(), 1);
+  const Tree systemBefore = TreeOf(home.systemData);
+  boxes.clear();
+  launched.clear();
+  startShown = false;
+  EXPECT_EQ(RunSetup(false, [&](CApp& app, CPropertySheet& sheet) {
+    ToFolderPage(sheet);
+    ToFinishPage(sheet, dest);
+    Click(sheet.GetActivePage(), IDC_SETUP_ALL_USERS);
+    Press(sheet, ID_WIZFINISH);
+    EXPECT_TRUE(app.GetFinishPage()->Finished());
+    EXPECT_EQ(app.SystemDataFolder(), home.systemData.string());
+  }), 0);
+  EXPECT_EQ(launched.size(), 1u);
+  EXPECT_EQ(FilesUnder(home.systemData / group), (std::vector<fs::path>{"velloran-1.desktop", "velloran-2.desktop"}));
+  EXPECT_TRUE(fs::exists(home.systemData / "mime/packages/velloran.xml"));
+  EXPECT_NE(ReadText(home.systemData / "mime/globs2").find("application/x-velloran-document:*.qx"), std::string::npos);
+  EXPECT_EQ(ReadText(home.systemData / "applications/mimeapps.list"),
+            "[Default Applications]\napplication/x-velloran-document=Velloran.Document.desktop\n");
+  EXPECT_TRUE(fs::exists(home.systemData / "icons/hicolor/48x48/apps/velloran.png"));
+  ExpectValidEntries({home.systemData / group / "velloran-1.desktop", home.systemData / group / "velloran-2.desktop",
+                      home.systemData / "applications/Velloran.Document.desktop"});
+  for (const fs::path& p : {home.dataHome / "applications", home.dataHome / "mime", home.dataHome / "icons",
+                            home.configHome / "mimeapps.list"})
+    EXPECT_FALSE(fs::exists(p)) << p;
+  std::string out;
+  EXPECT_EQ(RunProgram({"xdg-mime", "query", "default", "application/x-velloran-document"}, &out), 0) << out;
+  EXPECT_EQ(out, "Velloran.Document.desktop\n");
+  EXPECT_TRUE(fs::exists(home.desktop / "Quillmere freeware.desktop"));
+  EXPECT_EQ(RunUninstall(Cp(dest.string())), 0);
+  EXPECT_EQ(TreeDiff(systemBefore, TreeOf(home.systemData)), "");
+  EXPECT_FALSE(fs::exists(home.desktop));
 }
 
 TEST_F(InstallTest, RussianInstallAndReRunOverwrites) {
@@ -348,7 +472,9 @@ TEST_F(InstallTest, RussianInstallAndReRunOverwrites) {
   const fs::path group = home.dataHome / "applications" / "Квиллмир (бесплатная версия)";
   EXPECT_EQ(FilesUnder(group),
             (std::vector<fs::path>{"velloran-1.desktop", "velloran-2.desktop", "velloran-3.desktop"}));
-  EXPECT_NE(ReadText(group / "velloran-2.desktop").find("Type=Link\n"), std::string::npos);
+  EXPECT_NE(ReadText(group / "velloran-2.desktop").find("Type=Application\n"), std::string::npos);
+  EXPECT_NE(ReadText(group / "velloran-2.desktop").find("Exec=xdg-open \"" + dest.string() + "/Doc/Velloran.doc\"\n"),
+            std::string::npos);
   EXPECT_NE(ReadText(group / "velloran-2.desktop").find("Name=2 Документация Квиллмир (бесплатная версия)\n"),
             std::string::npos);
   EXPECT_NE(ReadText(group / "velloran-3.desktop").find("Name=3 Деинсталляция Квиллмир (бесплатная версия)\n"),
@@ -388,6 +514,7 @@ TEST_F(InstallTest, RussianInstallAndReRunOverwrites) {
   boxAnswer = IDYES;
   EXPECT_EQ(RunUninstall(Cp(dest.string())), 0);
   EXPECT_TRUE(BoxShown("Программа Квиллмир (бесплатная версия) удалена."));
+  EXPECT_EQ(TreeDiff({}, TreeOf(dest)), "");
   EXPECT_FALSE(fs::exists(dest));  // nothing of the user's was there: the folders it made go too
   EXPECT_FALSE(fs::exists(group));
   EXPECT_FALSE(fs::exists(desktopLink));

@@ -2,15 +2,21 @@
 // language stored twice, the folder page's refusals, the group list, a
 // damaged payload, and the pictures of the setup's resource pack.
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QWidget>
+#include <unzip.h>
 
+#include <cstdint>
 #include <fstream>
 
 #include "core/Registry.h"
 #include "platform/wnd/host.h"
+#include "setup/DesktopForms.h"
 #include "setup/Install.h"
 #include "setup/Payload.h"
 #include "setup/SetupLanguage.h"
+#include "setup/Uninstaller.h"
 #include "setup/lang/ids/setup.h"
 #include "tests/common/test_util.h"
 #include "tests/setup/setup_fixture.h"
@@ -161,48 +167,273 @@ TEST_F(SetupTest, GroupNamesResolveToFolders) {
   });
 }
 
-TEST_F(SetupTest, DamagedPayloadFailsTheInstallAndFinishDoesNothing) {
-  // A sample design's entry damaged: everything else installs, the copy
-  // fails, then the finish page says so; Finish then links and starts
-  // nothing.
-  qmsetup::SetPayloadFile(Cp(DamagedSetup(home.root, 303, false).string()));
+// One entry of the built setup's archive: where its data lie in the file.
+struct Entry {
+  UINT id;
+  int method;            // 0 stored, 8 deflated
+  std::uint64_t data;    // offset of its data in the file
+  std::uint64_t packed;  // its data's length
+};
+
+std::vector<Entry> EntriesOf(const fs::path& file) {
+  std::vector<Entry> entries;
+  unzFile zip = unzOpen64(file.c_str());
+  for (int rc = unzGoToFirstFile(zip); rc == UNZ_OK; rc = unzGoToNextFile(zip)) {
+    char name[32] = {};
+    unz_file_info64 info{};
+    unzGetCurrentFileInfo64(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0);
+    unzOpenCurrentFile(zip);
+    entries.push_back({static_cast<UINT>(std::atoi(name)), static_cast<int>(info.compression_method),
+                       unzGetCurrentFileZStreamPos64(zip), info.compressed_size});
+    unzCloseCurrentFile(zip);
+  }
+  unzClose(zip);
+  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.data < b.data; });
+  return entries;
+}
+
+// The archive's central directory: its offset and length in the file.
+std::pair<std::uint64_t, std::uint64_t> DirectoryOf(const fs::path& file) {
+  const std::uint64_t size = fs::file_size(file);
+  std::ifstream f(file, std::ios::binary);
+  const std::uint64_t end = size - 22 - 14;  // the record and the comment "qmdir:" + 8 digits
+  f.seekg(static_cast<std::streamoff>(end));
+  unsigned char record[22] = {};
+  f.read(reinterpret_cast<char*>(record), sizeof record);
+  EXPECT_EQ(std::memcmp(record, "PK\5\6", 4), 0);
+  const std::uint64_t length = record[12] | record[13] << 8 | record[14] << 16 | static_cast<std::uint64_t>(record[15]) << 24;
+  return {end - length, length};
+}
+
+void FlipByte(const fs::path& file, std::uint64_t at) {
+  std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+  f.seekg(static_cast<std::streamoff>(at));
+  char byte = 0;
+  f.read(&byte, 1);
+  byte = static_cast<char>(byte ^ 0x55);
+  f.seekp(static_cast<std::streamoff>(at));
+  f.write(&byte, 1);
+}
+
+// Runs the setup with the language button pressed, if its start dialog
+// comes; any wizard is a failure (cancelled). Its exit status.
+int RunUntilRefused(bool russian, bool& wizardShown) {
+  auto* app = new CApp;
+  wizardShown = false;
+  QmSetModalHook([&](HWND dialog) {
+    if (dialog == app->GetSheet().GetSafeHwnd()) {
+      wizardShown = true;
+      ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+      return;
+    }
+    const UINT button = russian ? IDC_SETUP_RUSSIAN : IDC_SETUP_ENGLISH;
+    ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
+                  reinterpret_cast<LPARAM>(::GetDlgItem(dialog, static_cast<int>(button))));
+  });
+  EXPECT_FALSE(app->InitInstance());
+  QmPumpMessages();
+  const int status = app->ExitInstance();
+  delete app;
+  QmSetModalHook(nullptr);
+  return status;
+}
+
+// Nothing of the program in the registry.
+void ExpectNothingRegistered() {
+  HKEY key = nullptr;
+  EXPECT_NE(RegOpenKeyEx(HKEY_CLASSES_ROOT, ".qx", 0, KEY_READ, &key), ERROR_SUCCESS);
+  EXPECT_NE(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall", 0, KEY_READ, &key),
+            ERROR_SUCCESS);
+  DWORD size = 0;
+  EXPECT_FALSE(CRegistryKey::Open(g_szProgramKey, HKEY_CURRENT_USER).GetValueSize("InstallPath", size));
+}
+
+TEST_F(SetupTest, DamagedSetupsInstallNothing) {
+  // One byte changed, or the file cut short, inside the first, a middle
+  // and the last entry, a stored one, and the directory: refused before
+  // the wizard asks anything, in the setup's language, with a non-zero
+  // status; the home (the settings store apart, where the language was
+  // stored before the check) is as it was.
+  const fs::path dir = qmtest::MakeTempDir("damaged-setups");
+  const fs::path good = SetupProgram();
+  const std::vector<Entry> entries = EntriesOf(good);
+  ASSERT_GT(entries.size(), 10u);
+  const Entry* program = nullptr;
+  const Entry* stored = nullptr;
+  for (const Entry& e : entries) {
+    if (e.id == kIdProgram) program = &e;
+    if (e.method == 0 && !stored) stored = &e;
+  }
+  ASSERT_TRUE(program && stored);
+  ASSERT_EQ(entries.front().method, 8);
+  ASSERT_EQ(entries.back().method, 8);
+  const auto [directory, directoryLength] = DirectoryOf(good);
+  struct Case {
+    const char* what;
+    std::uint64_t at;
+    bool cut;
+    bool packLost;  // the setup's own texts gone: the message speaks both languages
+  };
+  const Entry& first = entries.front();
+  const Entry& last = entries.back();
+  const Case cases[] = {
+      {"flip in the first entry", first.data + first.packed / 2, false, true},
+      {"cut in the first entry", first.data + first.packed / 2, true, true},
+      {"flip in the program's entry", program->data + program->packed / 2, false, false},
+      {"cut in the program's entry", program->data + program->packed / 2, true, false},
+      {"flip in a stored entry", stored->data + stored->packed / 2, false, false},
+      {"cut in a stored entry", stored->data + stored->packed / 2, true, false},
+      {"flip in the last entry", last.data + last.packed / 2, false, false},
+      {"cut in the last entry", last.data + last.packed / 2, true, false},
+      {"flip in the directory", directory + directoryLength / 2, false, false},
+      {"cut in the directory", directory + directoryLength / 2, true, false},
+      {"the comment's seal cut", fs::file_size(good) - 3, true, false},
+  };
+  const fs::path flipped = dir / "flipped";
+  fs::copy_file(good, flipped);
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool russian = (n++ % 2) == 1;
+    fs::path file = flipped;
+    if (c.cut) {
+      file = dir / "cut";
+      fs::copy_file(good, file, fs::copy_options::overwrite_existing);
+      fs::resize_file(file, c.at);
+    } else {
+      FlipByte(flipped, c.at);
+    }
+    SetPayloadFile(Cp(file.string()));
+    const Tree before = TreeOf(home.root, {".config/Quillmere"});
+    boxes.clear();
+    bool wizard = false;
+    EXPECT_EQ(RunUntilRefused(russian, wizard), CApp::kExitDamaged);
+    EXPECT_FALSE(wizard);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].type & MB_ICONMASK, static_cast<UINT>(MB_ICONSTOP));
+    const bool saysRussian = boxes[0].text.find("Загрузите программу установки заново") != std::string::npos;
+    const bool saysEnglish = boxes[0].text.find("download the setup again") != std::string::npos;
+    EXPECT_TRUE(c.packLost ? saysRussian && saysEnglish : (russian ? saysRussian && !saysEnglish : saysEnglish && !saysRussian))
+        << boxes[0].text;
+    EXPECT_EQ(TreeDiff(before, TreeOf(home.root, {".config/Quillmere"})), "");
+    ExpectNothingRegistered();
+    EXPECT_TRUE(launched.empty());
+    if (!c.cut) FlipByte(flipped, c.at);  // sound again for the next case
+  }
+  // The sound setup passes the same check.
+  SetPayloadFile(Cp(good.string()));
+  SetLanguage(false);
+  UINT damaged = 99;
+  EXPECT_TRUE(VerifyPayload(RequiredPayloadIds(), &damaged));
+  EXPECT_EQ(damaged, 0u);
+}
+
+TEST_F(SetupTest, PayloadDamagedDuringTheRunReplacesNothing) {
+  // The setup file changes after its check (a sample's entry): the copy
+  // writes every file beside its target first and finds the damage, so an
+  // earlier installation's files stay as they were, and nothing is made.
+  const fs::path damaged = DamagedSetup(qmtest::MakeTempDir("damaged-later"), 303, false);
   const fs::path dest = home.root / "Apps";
-  bool failedBeforeFinish = false;
-  RunSetup(false, [&](CApp& app, CPropertySheet& sheet) {
+  fs::create_directories(dest / "Palettes");
+  qmtest::WriteAll(dest / "Velloran", {'o', 'l', 'd'});
+  qmtest::WriteAll(dest / "Palettes/Delica.pal", {1, 2});
+  const Tree before = TreeOf(home.root, {".config/Quillmere"});
+  bool failed = false;
+  const int status = RunSetup(false, [&](CApp& app, CPropertySheet& sheet) {
     ToFolderPage(sheet);
+    SetPayloadFile(Cp(damaged.string()));
     ToFinishPage(sheet, dest);
-    failedBeforeFinish = !app.GetFinishPage()->InstallResult();
+    failed = !app.GetFinishPage()->InstallResult();
     Press(sheet, ID_WIZFINISH);
   });
-  EXPECT_TRUE(failedBeforeFinish);
+  EXPECT_TRUE(failed);
+  EXPECT_EQ(status, CApp::kExitDamaged);
   ASSERT_GE(boxes.size(), 3u);
-  EXPECT_EQ(boxes[boxes.size() - 2].text,
-            "Failed to copy all files\nYou need to repeat QX_FREE installation within right folder");
+  EXPECT_NE(boxes[boxes.size() - 2].text.find("The setup file is damaged"), std::string::npos) << boxes[boxes.size() - 2].text;
+  EXPECT_NE(boxes[boxes.size() - 2].text.find("download the setup again"), std::string::npos);
   EXPECT_EQ(boxes.back().text, "Failed to install the program");
-  EXPECT_TRUE(fs::exists(dest / "Velloran"));
-  EXPECT_FALSE(fs::exists(dest / "Design/SAMPLES/Tarrowby.qx"));
-  EXPECT_TRUE(fs::exists(dest / "Design/SAMPLES/Muses.qx"));  // the items after it were still written
+  EXPECT_EQ(TreeDiff(before, TreeOf(home.root, {".config/Quillmere"})), "");
+  ExpectNothingRegistered();
   EXPECT_TRUE(launched.empty());
-  EXPECT_FALSE(fs::exists(home.desktop / "Quillmere freeware.desktop"));
   EXPECT_FALSE(BoxShown("Setup complete"));
 }
 
-TEST_F(SetupTest, CutShortPayloadFailsTheCopy) {
-  // The last entries are gone with the archive's directory: the wizard
-  // still speaks (its pack comes first), the copy fails and says so.
-  qmsetup::SetPayloadFile(Cp(DamagedSetup(home.root, 0, true).string()));
-  const fs::path dest = home.root / "Apps";
-  RunSetup(false, [&](CApp& app, CPropertySheet& sheet) {
+TEST_F(SetupTest, FailedRegistrationTakesBackTheRun) {
+  // The menu group, the file type or the desktop link cannot be made (a
+  // file stands where their folder should be): the files were in place,
+  // yet the run takes back everything it made, the copied files and the
+  // destination folder included; no type is tied to a missing program.
+  struct Case {
+    const char* what;
+    fs::path blocker;
+    const char* message;
+  } cases[] = {
+      {"menu group", home.dataHome / "applications", "Failed to create startup menu"},
+      {"file type", home.dataHome / "mime", "Failed to register the design files"},
+      {"desktop link", home.desktop, "Failed to create the desktop icon"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    qmtest::WriteAll(c.blocker, {'x'});
+    const fs::path dest = home.root / "Apps" / "Quillmere freeware";
+    const Tree before = TreeOf(home.root, {".config/Quillmere"});
+    boxes.clear();
+    launched.clear();
+    startShown = false;
+    const int status = RunSetup(false, [&](CApp& app, CPropertySheet& sheet) {
+      ToFolderPage(sheet);
+      ToFinishPage(sheet, dest);
+      EXPECT_TRUE(app.GetFinishPage()->InstallResult());
+      EXPECT_TRUE(fs::exists(dest / "Velloran"));
+      Press(sheet, ID_WIZFINISH);
+      EXPECT_TRUE(app.GetFinishPage()->Finished());
+    });
+    EXPECT_EQ(status, CApp::kExitFailed);
+    EXPECT_TRUE(BoxShown(c.message)) << (boxes.empty() ? "" : boxes.back().text);
+    EXPECT_EQ(TreeDiff(before, TreeOf(home.root, {".config/Quillmere"})), "");
+    ExpectNothingRegistered();
+    EXPECT_TRUE(launched.empty());
+    fs::remove(c.blocker);
+  }
+}
+
+TEST_F(SetupTest, FirstQuestionsHaveRussianButtons) {
+  // Qt's own button texts follow the language from the first box on: the
+  // setup's question about a new folder, then the uninstaller's question.
+  auto yesNo = []() {
+    QMessageBox box;
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    return box.button(QMessageBox::Yes)->text().toStdString() + "/" + box.button(QMessageBox::No)->text().toStdString();
+  };
+  std::string setupButtons, uninstallButtons;
+  answerBox = [&](const std::string&, UINT) {
+    setupButtons = yesNo();
+    return IDNO;
+  };
+  RunSetup(true, [&](CApp&, CPropertySheet& sheet) {
     ToFolderPage(sheet);
-    ToFinishPage(sheet, dest);
-    EXPECT_FALSE(app.GetFinishPage()->InstallResult());
-    Press(sheet, ID_WIZFINISH);
+    sheet.GetActivePage()->GetDlgItem(IDC_SETUP_FOLDER)->SetWindowText(Cp((home.root / "Новая").string()));
+    Press(sheet, ID_WIZNEXT);
+    Press(sheet, IDCANCEL);
   });
-  ASSERT_GE(boxes.size(), 3u);
-  EXPECT_NE(boxes[boxes.size() - 2].text.find("Failed to copy all files"), std::string::npos);
-  EXPECT_EQ(boxes.back().text, "Failed to install the program");
-  EXPECT_TRUE(fs::exists(dest / "Velloran"));
-  EXPECT_TRUE(launched.empty());
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_NE(boxes[0].text.find("Создать папку"), std::string::npos);
+  EXPECT_EQ(setupButtons, "&Да/&Нет");
+  // The uninstaller starts in a process whose Qt speaks English.
+  SetRussianInterface(false);
+  QmInstallInterfaceTranslation();
+  ASSERT_EQ(yesNo(), "&Yes/&No");
+  const fs::path folder = home.root / "Installed";
+  fs::create_directories(folder);
+  qmtest::WriteAll(folder / kInstallRecordName, {'#', '\n'});
+  answerBox = [&](const std::string&, UINT) {
+    uninstallButtons = yesNo();
+    return IDNO;
+  };
+  EXPECT_EQ(RunUninstall(Cp(folder.string())), 1);
+  EXPECT_EQ(uninstallButtons, "&Да/&Нет");
+  SetRussianInterface(false);
+  QmInstallInterfaceTranslation();
 }
 
 TEST_F(SetupTest, SetupWithoutItsPayloadSaysSoBeforeAsking) {
@@ -219,11 +450,12 @@ TEST_F(SetupTest, SetupWithoutItsPayloadSaysSoBeforeAsking) {
   });
   auto* app = new CApp;
   EXPECT_FALSE(app->InitInstance());
-  app->ExitInstance();
+  EXPECT_EQ(app->ExitInstance(), CApp::kExitDamaged);
   delete app;
   EXPECT_EQ(modal, 0);
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_NE(boxes[0].text.find("The setup program is damaged"), std::string::npos);
+  EXPECT_NE(boxes[0].text.find("The setup file is damaged"), std::string::npos);
+  EXPECT_NE(boxes[0].text.find("download the setup again"), std::string::npos);
   EXPECT_EQ(boxes[0].type & MB_ICONMASK, static_cast<UINT>(MB_ICONSTOP));
   EXPECT_FALSE(fs::exists(home.dataHome / "Quillmere freeware"));
 }

@@ -104,7 +104,7 @@ TEST_F(SetupTest, PayloadEntriesExtractWithModesAndReplaceOldFiles) {
   fs::create_directories(dir);
   CExtracted written;
   ASSERT_TRUE(ExtractPayloadEntry(224, Cp((dir / "UnInstall").string()), &written));
-  EXPECT_TRUE(SameBytes(dir / "UnInstall", qmtest::BinDir() / "UnInstall"));
+  EXPECT_TRUE(SameBytes(dir / "UnInstall", PayloadFolder() / "stripped/UnInstall"));
   EXPECT_EQ(fs::status(dir / "UnInstall").permissions() & fs::perms::all,
             fs::status(qmtest::BinDir() / "UnInstall").permissions() & fs::perms::all);
   EXPECT_EQ(written.size, fs::file_size(dir / "UnInstall"));
@@ -143,7 +143,7 @@ TEST_F(SetupTest, DamagedPayloadIsRefused) {
   EXPECT_TRUE(ReadPayloadEntry(kPayloadSetupPack, bytes));
   CExtracted written;
   ASSERT_TRUE(ExtractPayloadEntry(224, Cp((dir / "UnInstall").string()), &written));
-  EXPECT_TRUE(SameBytes(dir / "UnInstall", qmtest::BinDir() / "UnInstall"));
+  EXPECT_TRUE(SameBytes(dir / "UnInstall", PayloadFolder() / "stripped/UnInstall"));
   EXPECT_EQ(written.mode, 0755u);
   EXPECT_TRUE(ExtractResourceToFile(410, Cp((dir / "p.pal").string())));
   EXPECT_EQ(qmtest::ReadAll(dir / "p.pal"), qmtest::ReadAll(PayloadFolder() / "410.pal"));
@@ -194,8 +194,10 @@ TEST_F(SetupTest, ShellLinksAreDesktopEntries) {
   ASSERT_GE(CreateShellLink(Cp((dir / "Doc/Velloran.doc").string()), Cp((dir / "velloran-2.desktop").string()),
                             "Manual", "2 Manual"),
             0);
-  EXPECT_NE(ReadText(dir / "velloran-2.desktop").find("Type=Link\n"), std::string::npos);
-  EXPECT_NE(ReadText(dir / "velloran-2.desktop").find("URL=file://" + dir.string() + "/Doc/Velloran.doc\n"),
+  // A document: an application entry that opens it with the desktop's
+  // program, which menus list and launch.
+  EXPECT_NE(ReadText(dir / "velloran-2.desktop").find("Type=Application\n"), std::string::npos);
+  EXPECT_NE(ReadText(dir / "velloran-2.desktop").find("Exec=xdg-open \"" + dir.string() + "/Doc/Velloran.doc\"\n"),
             std::string::npos);
   // A target that does not exist still gives its entry; no target is told.
   EXPECT_GE(CreateShellLink("/no/such/program", Cp((dir / "x.desktop").string()), "", "x"), 0);
@@ -218,7 +220,8 @@ TEST_F(SetupTest, ShellLinksAreDesktopEntries) {
 
 TEST_F(SetupTest, MimeappsLinesAsXdgMimeWritesThem) {
   const std::string mime = "application/x-velloran-document", app = "Velloran.Document.desktop";
-  EXPECT_EQ(SetDefaultApplication("", mime, app), "\n[Default Applications]\n" + mime + "=" + app + "\n");
+  // A new file starts with its section, no blank line before it.
+  EXPECT_EQ(SetDefaultApplication("", mime, app), "[Default Applications]\n" + mime + "=" + app + "\n");
   const std::string before = "[Added Associations]\ntext/plain=ed.desktop;\n\n[Default Applications]\n" + mime +
                              "=other.desktop\nimage/png=viewer.desktop\n";
   const std::string after = SetDefaultApplication(before, mime, app);
