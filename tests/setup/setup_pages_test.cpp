@@ -1,6 +1,7 @@
 // The setup's start dialog and wizard pages as a user meets them: the
 // language stored twice, the folder page's refusals, the group list, a
 // damaged payload, and the pictures of the setup's resource pack.
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -92,6 +93,25 @@ TEST_F(SetupTest, FolderPageRefusesWhatItCannotUse) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].text.find("cannot write"), std::string::npos);
     EXPECT_FALSE(fs::exists(home.root / "Бисер"));
+    // A folder the system does not let anybody make: the real reason.
+    boxes.clear();
+    edit->SetWindowText("/sys/quillmere/beads");
+    Press(sheet, ID_WIZNEXT);
+    EXPECT_EQ(sheet.GetActiveIndex(), 2);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].text, "Failed to create the directory\n/sys/quillmere/beads\nAccess is denied.");
+    // The browser opens at the nearest folder of the proposed path that
+    // exists (or above it), not in the setup's working folder.
+    edit->SetWindowText(Cp((home.root / "Apps/New/Deeper").string()));
+    std::string opened;
+    nestedModal = [&](HWND dialog) {
+      if (auto* fd = QmWidgetOf(dialog)->findChild<QFileDialog*>()) opened = fd->directory().absolutePath().toStdString();
+      ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+    };
+    Click(page, IDC_SETUP_BROWSE);
+    EXPECT_FALSE(opened.empty());
+    EXPECT_EQ(home.root.string().rfind(opened, 0), 0u) << opened;
+    EXPECT_NE(opened, fs::current_path().string());
     // The browser puts the chosen folder into the edit.
     fs::create_directories(home.root / "Chosen");
     nestedModal = [&](HWND dialog) {

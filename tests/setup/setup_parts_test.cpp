@@ -2,6 +2,8 @@
 // payload (damage, read-only targets, overwriting), links and folders, the
 // mimeapps.list edits, the default folder and the association lookup.
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <unzip.h>
 
 #include <fstream>
@@ -12,6 +14,7 @@
 #include "setup/DesktopForms.h"
 #include "setup/Install.h"
 #include "setup/Payload.h"
+#include "setup/SetupApp.h"
 #include "setup/SetupLanguage.h"
 #include "setup/SetupShell.h"
 #include "tests/common/test_util.h"
@@ -150,6 +153,70 @@ TEST_F(SetupTest, DamagedPayloadIsRefused) {
   EXPECT_FALSE(ReadPayloadEntry(239, bytes));
   EXPECT_FALSE(ExtractResourceToFile(239, Cp((dir / "s.qx").string())));
   EXPECT_FALSE(fs::exists(dir / "s.qx"));
+}
+
+TEST_F(SetupTest, FolderThatCannotBeMadeSaysWhy) {
+  SetLanguage(false);
+  auto reason = [] {
+    CString text;
+    GetLastErrorText(text);
+    return Utf8(text);
+  };
+  // A file where a folder of the path should be.
+  qmtest::WriteAll(home.root / "file", {1});
+  EXPECT_FALSE(CreateFolderPathRecorded(Cp((home.root / "file/sub/deeper").string())));
+  EXPECT_EQ(reason(), "A file stands where a folder of the path should be.");
+  // No rights: a folder the system refuses to everybody, and a folder of
+  // root's for a user without root's rights (a child process that gives
+  // them up, when the test runs as root).
+  EXPECT_FALSE(CreateFolderPathRecorded("/sys/quillmere/beads"));
+  EXPECT_EQ(reason(), "Access is denied.");
+  const fs::path locked = home.root / "locked";
+  fs::create_directories(locked);
+  fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(home.root, fs::perms::others_exec | fs::perms::others_read, fs::perm_options::add);
+  int pipe[2];
+  ASSERT_EQ(::pipe(pipe), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(pipe[0]);
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+    const bool made = CreateFolderPathRecorded(Cp((locked / "sub/deeper").string()));
+    const std::string text = made ? std::string("made") : reason();
+    if (::write(pipe[1], text.data(), text.size()) < 0) ::_exit(4);
+    ::_exit(0);
+  }
+  ::close(pipe[1]);
+  std::string said;
+  char buffer[256];
+  for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<size_t>(n));
+  ::close(pipe[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(said, "Access is denied.");
+  EXPECT_FALSE(fs::exists(locked / "sub"));
+  // In Russian.
+  SetLanguage(true);
+  EXPECT_FALSE(CreateFolderPathRecorded("/sys/quillmere/beads"));
+  EXPECT_EQ(reason(), "Отказано в доступе.");
+  SetLanguage(false);
+}
+
+TEST_F(SetupTest, BooksFolderInACyrillicDocumentsFolder) {
+  // The English setup's code page has no Cyrillic letters; the documents
+  // folder of a Russian desktop is found and used all the same.
+  std::ofstream(home.configHome / "user-dirs.dirs") << "XDG_DESKTOP_DIR=\"$HOME/Рабочий стол\"\n"
+                                                    << "XDG_DOCUMENTS_DIR=\"$HOME/Документы\"\n";
+  SetLanguage(false);
+  EXPECT_EQ(UserFolderUtf8(CSIDL_PERSONAL), (home.root / "Документы").string());
+  EXPECT_EQ(UserFolderUtf8(CSIDL_DESKTOPDIRECTORY), (home.root / "Рабочий стол").string());
+  CApp app;
+  EXPECT_TRUE(app.CreateBooksFolder());
+  EXPECT_TRUE(fs::is_directory(home.root / "Документы/Kestlewain Books"));
+  EXPECT_TRUE(app.CreateBooksFolder());  // there already
 }
 
 TEST_F(SetupTest, FoldersWritableAndDeleted) {
