@@ -234,8 +234,15 @@ BOOL CApp::InitInstance() {
   // Everything this run makes from here on is journaled, so that a failure
   // or Cancel takes it back.
   BeginRunJournal();
-  const std::string qtProject = XdgConfigHome() + "/QtProject.conf";
-  qtProjectBefore_ = ::access(qtProject.c_str(), F_OK) == 0;
+  qtProject_ = XdgConfigHome() + "/QtProject.conf";
+  qtProjectBefore_ = ::access(qtProject_.c_str(), F_OK) == 0;
+  if (!qtProjectBefore_) {
+    // The folder browser's Qt writes its state file when its window goes,
+    // which may be as late as the end of the process.
+    static std::string atExit;
+    atExit = qtProject_;
+    std::atexit([] { ::unlink(atExit.c_str()); });
+  }
   // The whole payload is checked before the wizard asks anything: a
   // damaged or cut setup installs nothing and says so in its language.
   UINT damaged = 0;
@@ -272,8 +279,6 @@ BOOL CApp::InitInstance() {
     while (sheet_.GetPageCount() > 0) sheet_.RemovePage(0);
   }
   if (preload) RegCloseKey(preload);
-  // The folder browser's Qt leaves its state file; it was not there before.
-  if (!qtProjectBefore_) ::unlink(qtProject.c_str());
   return FALSE;
 }
 
@@ -290,6 +295,8 @@ int CApp::ExitInstance() {
     pack_ = nullptr;
   }
   CWinApp::ExitInstance();
+  // Qt's state file of the folder browser, when it was not there before.
+  if (!qtProjectBefore_ && !qtProject_.empty()) ::unlink(qtProject_.c_str());
   return exitCode_;
 }
 

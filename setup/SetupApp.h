@@ -86,6 +86,7 @@ class CApp : public CWinApp {
   std::string systemData_;
   CString groupFailedPath_;
   bool qtProjectBefore_ = true;
+  std::string qtProject_;
 };
 
 // The running setup application.

@@ -137,6 +137,8 @@ TEST_F(SetupTest, FolderPageRefusesWhatItCannotUse) {
     EXPECT_TRUE(BoxShown("already exists"));
     Press(sheet, IDCANCEL);
   });
+  // The state file the browser's Qt leaves goes with the setup.
+  EXPECT_FALSE(fs::exists(home.configHome / "QtProject.conf"));
 }
 
 TEST_F(SetupTest, GroupNamesResolveToFolders) {
@@ -185,6 +187,8 @@ TEST_F(SetupTest, GroupNamesResolveToFolders) {
     }
     Press(sheet, IDCANCEL);
   });
+  // Cancelled: the folder the folder page made goes again.
+  EXPECT_FALSE(fs::exists(home.dataHome / "Quillmere freeware"));
 }
 
 // One entry of the built setup's archive: where its data lie in the file.
