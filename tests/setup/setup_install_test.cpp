@@ -362,6 +362,10 @@ TEST_F(InstallTest, EnglishInstallRunsAndUninstallsLeavingUserData) {
             "<no key>");
   EXPECT_EQ(RegBytes(HKEY_CLASSES_ROOT, ".qx", nullptr), "<no key>");
   EXPECT_EQ(RegBytes(HKEY_CLASSES_ROOT, "Velloran.Document\\shell\\open\\command", nullptr), "<no key>");
+  // The keys made on the way to the uninstall entry go too; the maker's
+  // key with the program's settings stays.
+  EXPECT_EQ(RegBytes(HKEY_CURRENT_USER, "Software\\Microsoft", nullptr), "<no key>");
+  EXPECT_NE(RegBytes(HKEY_CURRENT_USER, "Software", nullptr), "<no key>");
   EXPECT_TRUE(fs::is_directory(home.documents / "Kestlewain Books"));
   DWORD language = 9;
   EXPECT_TRUE(CRegistryKey::Open(g_szMakerKey, HKEY_CURRENT_USER).ReadDword(g_szLanguageValue, language));
