@@ -1,23 +1,22 @@
 #include "setup/DesktopForms.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
 
-#include <dirent.h>
-#include <fcntl.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <tuple>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 #include "core/FileUtils.h"
 #include "core/Registry.h"
@@ -401,10 +400,8 @@ bool WriteFileJournaled(const std::string& path, const std::string& text, DWORD 
   const bool had = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ReadText(path, old);
   const DWORD oldMode = had ? (st.st_mode & 07777) : 0;
   if (!WriteFileReplacing(FromUtf8(path), text.data(), text.size(), mode)) return false;
-  if (had)
-    JournalUndo([path, old, oldMode] { WriteFileReplacing(FromUtf8(path), old.data(), old.size(), oldMode); });
-  else
-    JournalUndo([path] { ::unlink(path.c_str()); });
+  if (had) JournalUndo([path, old, oldMode] { WriteFileReplacing(FromUtf8(path), old.data(), old.size(), oldMode); });
+  else JournalUndo([path] { ::unlink(path.c_str()); });
   return true;
 }
 
@@ -469,10 +466,8 @@ bool CacheIsEmpty(const std::string& cache) {
 
 void RefreshMimeDatabase(const std::string& dataFolder, bool folderIsOurs) {
   const std::string mime = dataFolder + "/mime";
-  if (folderIsOurs && FolderIsEmptyOrMissing(mime + "/packages"))
-    RemoveGeneratedMimeFiles(mime);
-  else if (Exists(mime))
-    RunDesktopTool("update-mime-database", {mime});
+  if (folderIsOurs && FolderIsEmptyOrMissing(mime + "/packages")) RemoveGeneratedMimeFiles(mime);
+  else if (Exists(mime)) RunDesktopTool("update-mime-database", {mime});
 }
 
 void RefreshDesktopDatabase(const std::string& applications, bool cacheIsOurs) {
@@ -552,8 +547,8 @@ bool RegisterDesktopAssociation(const CString& destFolder, const std::string& da
   const bool hadSection = text.find("[Default Applications]") != std::string::npos;
   const std::string updated = SetDefaultApplication(text, kMimeType, kDocumentEntryName);
   if (ok && WriteFileJournaled(mimeapps, updated, 0644))
-    AddLine("mimeapps\t" + mimeapps + "\t" + kMimeType + "\t" + kDocumentEntryName + "\t" +
-            (hadList ? "" : "made") + "\t" + (hadSection ? "" : "made"));
+    AddLine("mimeapps\t" + mimeapps + "\t" + kMimeType + "\t" + kDocumentEntryName + "\t" + (hadList ? "" : "made") +
+            "\t" + (hadSection ? "" : "made"));
   else
     ok = false;
   if (ok) {
@@ -573,8 +568,7 @@ void BeginInstallRecord(const CString& destFolder) {
   // A roll-back leaves the record of an earlier installation as it was.
   if (had)
     JournalUndo([recordPath, text] { WriteFileReplacing(FromUtf8(recordPath), text.data(), text.size(), 0644); });
-  else
-    JournalUndo([recordPath] { ::unlink(recordPath.c_str()); });
+  else JournalUndo([recordPath] { ::unlink(recordPath.c_str()); });
   if (had) {
     std::stringstream ss(text);
     for (std::string line; std::getline(ss, line);)
@@ -720,8 +714,9 @@ bool UninstallFromRecord(const CString& folder, CUninstallResult& result) {
   }
   // The keys made on the way to ours, deepest first, when nothing else is
   // in them.
-  std::sort(parents.begin(), parents.end(),
-            [](const std::vector<std::string>& a, const std::vector<std::string>& b) { return a[2].size() > b[2].size(); });
+  std::sort(parents.begin(), parents.end(), [](const std::vector<std::string>& a, const std::vector<std::string>& b) {
+    return a[2].size() > b[2].size();
+  });
   for (const std::vector<std::string>& p : parents)
     if (KeyIsEmpty(RootOf(p[1]), FromUtf8(p[2]))) RegDeleteTree(RootOf(p[1]), FromUtf8(p[2]));
   // The program's undo scratch folder, then the record.
@@ -736,10 +731,8 @@ bool UninstallFromRecord(const CString& folder, CUninstallResult& result) {
   }
   for (const std::vector<std::string>& d : databases) {
     const bool made = d.size() >= 3 && d[2] == "made";
-    if (d[0] == "mimedb")
-      RefreshMimeDatabase(d[1], made);
-    else
-      RefreshDesktopDatabase(d[1], made);
+    if (d[0] == "mimedb") RefreshMimeDatabase(d[1], made);
+    else RefreshDesktopDatabase(d[1], made);
   }
   std::sort(dirs.begin(), dirs.end(), [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
   for (const std::string& d : dirs) ::rmdir(d.c_str());

@@ -33,7 +33,7 @@ struct CDesktopEntry {
   CString icon;
   CString categories;
   CString mimeType;
-  bool link = false;   // a document, opened with the desktop's program for it (xdg-open)
+  bool link = false;  // a document, opened with the desktop's program for it (xdg-open)
   bool noDisplay = false;
 };
 // One argument of an Exec line, quoted and escaped as desktop entries want.

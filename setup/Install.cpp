@@ -264,7 +264,8 @@ void Restore(HKEY root, const CString& path, const KeySnapshot& snap) {
   HKEY h = nullptr;
   if (RegCreateKeyEx(root, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h, nullptr) != ERROR_SUCCESS) return;
   for (const auto& [name, type, data] : snap.values)
-    RegSetValueEx(h, name.IsEmpty() ? nullptr : name.GetString(), 0, type, data.data(), static_cast<DWORD>(data.size()));
+    RegSetValueEx(h, name.IsEmpty() ? nullptr : name.GetString(), 0, type, data.data(),
+                  static_cast<DWORD>(data.size()));
   RegCloseKey(h);
   for (const auto& [sub, child] : snap.keys) Restore(root, path + "\\" + sub, child);
 }
@@ -412,8 +413,8 @@ CApp::RegisterResult CApp::Register(bool allUsers, bool desktopLink) {
   {
     JournalRegistryKey(HKEY_CURRENT_USER, g_szProgramKey);
     const CRegistryKey key = CRegistryKey::Create(g_szProgramKey, HKEY_CURRENT_USER);
-    registry = key.SetValue("InstallPath", destination.GetString(), static_cast<DWORD>(destination.GetLength()),
-                            REG_SZ);
+    registry =
+        key.SetValue("InstallPath", destination.GetString(), static_cast<DWORD>(destination.GetLength()), REG_SZ);
     RecordRegistryValue("HKCU", g_szProgramKey, "InstallPath");
   }
   HKEY uninstall = OpenUninstallKey();

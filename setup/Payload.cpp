@@ -9,8 +9,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -315,7 +315,8 @@ bool VerifyPayload(const std::vector<UINT>& required, UINT* damaged) {
   for (int rc = unzGoToFirstFile(zip.get()); rc == UNZ_OK; rc = unzGoToNextFile(zip.get())) {
     char name[32] = {};
     unz_file_info64 info{};
-    if (unzGetCurrentFileInfo64(zip.get(), &info, name, sizeof name - 1, nullptr, 0, nullptr, 0) != UNZ_OK) return false;
+    if (unzGetCurrentFileInfo64(zip.get(), &info, name, sizeof name - 1, nullptr, 0, nullptr, 0) != UNZ_OK)
+      return false;
     const UINT id = static_cast<UINT>(std::strtoul(name, nullptr, 10));
     // minizip compares the local header with the directory when it opens
     // the entry; the bytes are compared with both here.

@@ -1,9 +1,8 @@
 #include "setup/SetupShell.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <dirent.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -86,8 +85,7 @@ std::string UserFolderUtf8(int csidl) {
   const std::string home = Env("HOME").empty() ? std::string("/") : Env("HOME");
   switch (csidl & 0xFF) {
     case CSIDL_PROGRAMS:
-    case CSIDL_STARTMENU:
-      return XdgDataHome() + "/applications";
+    case CSIDL_STARTMENU: return XdgDataHome() + "/applications";
     case CSIDL_DESKTOPDIRECTORY: {
       const std::string d = UserDirsEntry("XDG_DESKTOP_DIR");
       return d.empty() ? home + "/Desktop" : d;
@@ -96,8 +94,7 @@ std::string UserFolderUtf8(int csidl) {
       const std::string d = UserDirsEntry("XDG_DOCUMENTS_DIR");
       return d.empty() ? home + "/Documents" : d;
     }
-    default:
-      return std::string();
+    default: return std::string();
   }
 }
 

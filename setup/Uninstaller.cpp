@@ -1,8 +1,8 @@
 #include "setup/Uninstaller.h"
 
 #include "core/FileUtils.h"
-#include "platform/wnd.h"
 #include "core/Registry.h"
+#include "platform/wnd.h"
 #include "setup/DesktopForms.h"
 
 namespace qmsetup {

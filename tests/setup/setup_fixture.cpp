@@ -201,10 +201,8 @@ std::string TreeDiff(const Tree& before, const Tree& after) {
   std::string out;
   for (const auto& [path, what] : before) {
     const auto it = after.find(path);
-    if (it == after.end())
-      out += "- " + path + "\n";
-    else if (it->second != what)
-      out += "~ " + path + "\n";
+    if (it == after.end()) out += "- " + path + "\n";
+    else if (it->second != what) out += "~ " + path + "\n";
   }
   for (const auto& [path, what] : after)
     if (!before.count(path)) out += "+ " + path + "\n";

@@ -377,7 +377,7 @@ TEST_F(InstallTest, EnglishInstallRunsAndUninstallsLeavingUserData) {
   for (Tree* t : {&after, const_cast<Tree*>(&before)})
     for (auto it = t->begin(); it != t->end();)
       it = it->first.rfind(".config/Quillmere", 0) == 0 || it->first.rfind("program-data", 0) == 0 ? t->erase(it)
-                                                                                                 : std::next(it);
+                                                                                                   : std::next(it);
   for (const char* own : {"Apps", "Apps/Quillmere freeware", "Apps/Quillmere freeware/Design",
                           "Apps/Quillmere freeware/Design/My bracelet.qx", "Apps/Quillmere freeware/Design/SAMPLES",
                           "Apps/Quillmere freeware/Design/SAMPLES/Boy.qx", "Apps/Quillmere freeware/PDF Export",
@@ -408,23 +408,26 @@ TEST_F(InstallTest, ForAllUsersIntoTheSystemFolderOrRefused) {
     boxes.clear();
     launched.clear();
     startShown = false;
-    EXPECT_EQ(RunSetup(false, [&](CApp& app, CPropertySheet& sheet) {
-      ToFolderPage(sheet);
-      ToFinishPage(sheet, dest);
-      CWnd* finish = sheet.GetActivePage();
-      Click(finish, IDC_SETUP_ALL_USERS);
-      const Tree homeBefore = TreeOf(home.root, {".config/Quillmere"});
-      Press(sheet, ID_WIZFINISH);
-      EXPECT_FALSE(app.GetFinishPage()->Finished());
-      EXPECT_EQ(sheet.GetActiveIndex(), 4);
-      EXPECT_TRUE(BoxShown("You have no rights to install for all users into the folder\n" + refused.string() + "\n"))
-          << (boxes.empty() ? "" : boxes.back().text);
-      EXPECT_EQ(TreeDiff(homeBefore, TreeOf(home.root, {".config/Quillmere"})), "");
-      EXPECT_TRUE(launched.empty());
-      Click(finish, IDC_SETUP_ME_ONLY);
-      Press(sheet, ID_WIZFINISH);
-      EXPECT_TRUE(app.GetFinishPage()->Finished());
-    }), 0);
+    EXPECT_EQ(RunSetup(false,
+                       [&](CApp& app, CPropertySheet& sheet) {
+                         ToFolderPage(sheet);
+                         ToFinishPage(sheet, dest);
+                         CWnd* finish = sheet.GetActivePage();
+                         Click(finish, IDC_SETUP_ALL_USERS);
+                         const Tree homeBefore = TreeOf(home.root, {".config/Quillmere"});
+                         Press(sheet, ID_WIZFINISH);
+                         EXPECT_FALSE(app.GetFinishPage()->Finished());
+                         EXPECT_EQ(sheet.GetActiveIndex(), 4);
+                         EXPECT_TRUE(BoxShown("You have no rights to install for all users into the folder\n" +
+                                              refused.string() + "\n"))
+                             << (boxes.empty() ? "" : boxes.back().text);
+                         EXPECT_EQ(TreeDiff(homeBefore, TreeOf(home.root, {".config/Quillmere"})), "");
+                         EXPECT_TRUE(launched.empty());
+                         Click(finish, IDC_SETUP_ME_ONLY);
+                         Press(sheet, ID_WIZFINISH);
+                         EXPECT_TRUE(app.GetFinishPage()->Finished());
+                       }),
+              0);
     EXPECT_EQ(launched.size(), 1u);
     EXPECT_TRUE(fs::exists(home.dataHome / group / "velloran-1.desktop"));
     EXPECT_TRUE(fs::exists(home.dataHome / "applications/Velloran.Document.desktop"));
@@ -440,14 +443,16 @@ TEST_F(InstallTest, ForAllUsersIntoTheSystemFolderOrRefused) {
   boxes.clear();
   launched.clear();
   startShown = false;
-  EXPECT_EQ(RunSetup(false, [&](CApp& app, CPropertySheet& sheet) {
-    ToFolderPage(sheet);
-    ToFinishPage(sheet, dest);
-    Click(sheet.GetActivePage(), IDC_SETUP_ALL_USERS);
-    Press(sheet, ID_WIZFINISH);
-    EXPECT_TRUE(app.GetFinishPage()->Finished());
-    EXPECT_EQ(app.SystemDataFolder(), home.systemData.string());
-  }), 0);
+  EXPECT_EQ(RunSetup(false,
+                     [&](CApp& app, CPropertySheet& sheet) {
+                       ToFolderPage(sheet);
+                       ToFinishPage(sheet, dest);
+                       Click(sheet.GetActivePage(), IDC_SETUP_ALL_USERS);
+                       Press(sheet, ID_WIZFINISH);
+                       EXPECT_TRUE(app.GetFinishPage()->Finished());
+                       EXPECT_EQ(app.SystemDataFolder(), home.systemData.string());
+                     }),
+            0);
   EXPECT_EQ(launched.size(), 1u);
   EXPECT_EQ(FilesUnder(home.systemData / group), (std::vector<fs::path>{"velloran-1.desktop", "velloran-2.desktop"}));
   EXPECT_TRUE(fs::exists(home.systemData / "mime/packages/velloran.xml"));

@@ -1,13 +1,13 @@
 // The setup's start dialog and wizard pages as a user meets them: the
 // language stored twice, the folder page's refusals, the group list, a
 // damaged payload, and the pictures of the setup's resource pack.
+#include <unzip.h>
+
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QWidget>
-#include <unzip.h>
-
 #include <cstdint>
 #include <fstream>
 
@@ -105,7 +105,8 @@ TEST_F(SetupTest, FolderPageRefusesWhatItCannotUse) {
     edit->SetWindowText(Cp((home.root / "Apps/New/Deeper").string()));
     std::string opened;
     nestedModal = [&](HWND dialog) {
-      if (auto* fd = QmWidgetOf(dialog)->findChild<QFileDialog*>()) opened = fd->directory().absolutePath().toStdString();
+      if (auto* fd = QmWidgetOf(dialog)->findChild<QFileDialog*>())
+        opened = fd->directory().absolutePath().toStdString();
       ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
     };
     Click(page, IDC_SETUP_BROWSE);
@@ -225,7 +226,8 @@ std::pair<std::uint64_t, std::uint64_t> DirectoryOf(const fs::path& file) {
   unsigned char record[22] = {};
   f.read(reinterpret_cast<char*>(record), sizeof record);
   EXPECT_EQ(std::memcmp(record, "PK\5\6", 4), 0);
-  const std::uint64_t length = record[12] | record[13] << 8 | record[14] << 16 | static_cast<std::uint64_t>(record[15]) << 24;
+  const std::uint64_t length =
+      record[12] | record[13] << 8 | record[14] << 16 | static_cast<std::uint64_t>(record[15]) << 24;
   return {end - length, length};
 }
 
@@ -266,8 +268,9 @@ int RunUntilRefused(bool russian, bool& wizardShown) {
 void ExpectNothingRegistered() {
   HKEY key = nullptr;
   EXPECT_NE(RegOpenKeyEx(HKEY_CLASSES_ROOT, ".qx", 0, KEY_READ, &key), ERROR_SUCCESS);
-  EXPECT_NE(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall", 0, KEY_READ, &key),
-            ERROR_SUCCESS);
+  EXPECT_NE(
+      RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall", 0, KEY_READ, &key),
+      ERROR_SUCCESS);
   DWORD size = 0;
   EXPECT_FALSE(CRegistryKey::Open(g_szProgramKey, HKEY_CURRENT_USER).GetValueSize("InstallPath", size));
 }
@@ -337,7 +340,8 @@ TEST_F(SetupTest, DamagedSetupsInstallNothing) {
     EXPECT_EQ(boxes[0].type & MB_ICONMASK, static_cast<UINT>(MB_ICONSTOP));
     const bool saysRussian = boxes[0].text.find("Загрузите программу установки заново") != std::string::npos;
     const bool saysEnglish = boxes[0].text.find("download the setup again") != std::string::npos;
-    EXPECT_TRUE(c.packLost ? saysRussian && saysEnglish : (russian ? saysRussian && !saysEnglish : saysEnglish && !saysRussian))
+    EXPECT_TRUE(c.packLost ? saysRussian && saysEnglish
+                           : (russian ? saysRussian && !saysEnglish : saysEnglish && !saysRussian))
         << boxes[0].text;
     EXPECT_EQ(TreeDiff(before, TreeOf(home.root, {".config/Quillmere"})), "");
     ExpectNothingRegistered();
@@ -373,7 +377,8 @@ TEST_F(SetupTest, PayloadDamagedDuringTheRunReplacesNothing) {
   EXPECT_TRUE(failed);
   EXPECT_EQ(status, CApp::kExitDamaged);
   ASSERT_GE(boxes.size(), 3u);
-  EXPECT_NE(boxes[boxes.size() - 2].text.find("The setup file is damaged"), std::string::npos) << boxes[boxes.size() - 2].text;
+  EXPECT_NE(boxes[boxes.size() - 2].text.find("The setup file is damaged"), std::string::npos)
+      << boxes[boxes.size() - 2].text;
   EXPECT_NE(boxes[boxes.size() - 2].text.find("download the setup again"), std::string::npos);
   EXPECT_EQ(boxes.back().text, "Failed to install the program");
   EXPECT_EQ(TreeDiff(before, TreeOf(home.root, {".config/Quillmere"})), "");
