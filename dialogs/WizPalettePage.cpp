@@ -127,9 +127,17 @@ void CWiz_2B_SelectPalette::SelectInitialRow() {
     }
   }
   if (row < 0) {
-    const char* preferred = IsRussianInterface() ? "preciosa" : "delica";
-    for (size_t i = 0; i < m_paths.size(); ++i) {
-      if (GetPathTitle(m_paths[i]).CompareNoCase(preferred) == 0) row = static_cast<int>(i);
+    // A palette with colour names in the interface's language: in Russian
+    // the Russian starter palette when it is there (the Preciosa palette
+    // beside it may be the English one), then Preciosa; in English Delica,
+    // then the English starter palette.
+    const bool russian = IsRussianInterface();
+    const CString starter = GetPathTitle(BasicPaletteFileName(russian));
+    const CString preferred[2] = {russian ? starter : CString("delica"), russian ? CString("preciosa") : starter};
+    for (int p = 0; p < 2 && row < 0; ++p) {
+      for (size_t i = 0; i < m_paths.size(); ++i) {
+        if (GetPathTitle(m_paths[i]).CompareNoCase(preferred[p]) == 0) row = static_cast<int>(i);
+      }
     }
   }
   if (row >= 0) {
