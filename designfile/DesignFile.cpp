@@ -636,6 +636,17 @@ int OpenDesignFile(const CString& path, CDesignFileContents& out, CString& reaso
   return kDesignOpenFailed;
 }
 
+CString FormatPaletteLoadFailure(const CString& path, const CString& reason) {
+  CString text = LoadDesignFileString(IDS_LOAD_PALETTE_FAILED, "Failed to load the Palette");
+  text += "\n";
+  text += path;
+  if (!reason.IsEmpty()) {
+    text += "\n";
+    text += reason;
+  }
+  return text;
+}
+
 CString FormatDesignOpenFailure(int result, const CString& path, const CString& reason) {
   if (result == kDesignOpenOk) return CString();
   if (result == kDesignOpenCorrupt)

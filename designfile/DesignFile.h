@@ -249,3 +249,7 @@ int OpenDesignFile(const CString& path, CDesignFileContents& out, CString& reaso
 // path, then, when the reason is not empty, a line break and the reason.
 // Empty for kDesignOpenOk.
 CString FormatDesignOpenFailure(int result, const CString& path, const CString& reason);
+
+// The one message of a palette file that could not be read (stop icon):
+// IDS_LOAD_PALETTE_FAILED, the path and the reader's reason, each on a line.
+CString FormatPaletteLoadFailure(const CString& path, const CString& reason);

@@ -1,5 +1,6 @@
 #include "dialogs/WizPalettePage.h"
 
+#include "designfile/DesignFile.h"
 #include "core/FileUtils.h"
 #include "core/FrameServices.h"
 #include "core/PathUtils.h"
@@ -161,14 +162,7 @@ bool CWiz_2B_SelectPalette::LoadSelectedPalette() {
   CString reason;
   if (!loaded.LoadPaletteFile(path, reason)) {
     // The previous palette stays, and so does its row.
-    CString text = LoadResString(IDS_LOAD_PALETTE_FAILED);
-    text += "\n";
-    text += path;
-    if (!reason.IsEmpty()) {
-      text += "\n";
-      text += reason;
-    }
-    ShowStopText(text);
+    ShowStopText(FormatPaletteLoadFailure(path, reason));
     const bool ready = m_ready;
     m_ready = false;
     m_files.SetItemState(row, 0, LVIS_SELECTED);
@@ -235,14 +229,7 @@ void CWiz_2B_SelectPalette::OnOpenPalette() {
   CColorSet probe;
   CString reason;
   if (!probe.LoadPaletteFile(chosen, reason)) {
-    CString text = LoadResString(IDS_LOAD_PALETTE_FAILED);
-    text += "\n";
-    text += chosen;
-    if (!reason.IsEmpty()) {
-      text += "\n";
-      text += reason;
-    }
-    ShowStopText(text);
+    ShowStopText(FormatPaletteLoadFailure(chosen, reason));
     return;
   }
   m_ready = false;
