@@ -424,6 +424,8 @@ void CWiz_3_SelectPatternParameters::OnUnitChanged() {
     // The fields are now in this unit, whichever way the next change comes.
     m_droppedUnit = now;
   }
+  // The status bar's size follows the unit.
+  UpdateSizeInfo();
 }
 
 void CWiz_3_SelectPatternParameters::OnProportionate() {

@@ -71,15 +71,15 @@ TEST_F(SamplesTest, EverySampleOpensWithItsPaletteAndNoBuildPath) {
 }
 
 TEST_F(SamplesTest, StoredPalettePathsResolveOnlyWhenRelativeAndPresent) {
-  const CString folder = Path(qmtest::BinDir() / "Palettes");
+  const CString palettes = Path(qmtest::BinDir() / "Palettes");
   const struct {
     const char* stored;
     CString expected;
   } cases[] = {
       {"", ""},
-      {"Palettes/Delica.pal", folder + "/Delica.pal"},
-      {"Palettes\\Delica.pal", folder + "/Delica.pal"},
-      {"Delica.pal", folder + "/Delica.pal"},
+      {"Palettes/Delica.pal", palettes + "/Delica.pal"},
+      {"Palettes\\Delica.pal", palettes + "/Delica.pal"},
+      {"Delica.pal", palettes + "/Delica.pal"},
       {"Palettes/No such palette.pal", "Palettes/No such palette.pal"},
       // Absolute and Windows paths name the palette the design was made with.
       {"/home/someone/Delica.pal", "/home/someone/Delica.pal"},

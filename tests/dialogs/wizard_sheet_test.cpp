@@ -153,12 +153,15 @@ TEST_F(WizardSheetTest, PicturePageListsOnlyExistingFilesAndChecksItsChoice) {
       auto* page = static_cast<CWiz_2A_SelectOriginalImage*>(sheet.GetActivePage());
       HWND list = PageItem(sheet, IDC_WIZ_LIST);
       EXPECT_EQ(SendMessage(list, LVM_GETITEMCOUNT, 0, 0), 2);  // the missing file is not listed
+      // The most recent picture is chosen at once.
+      CListCtrl* ctrl = static_cast<CListCtrl*>(CWnd::FromHandle(list));
+      EXPECT_EQ(ctrl->GetNextItem(-1, LVNI_SELECTED), 0);
       // Nothing selected: 59409, and the page stays.
+      SelectRow(*ctrl, -1);
       ClickNext(dlg);
       EXPECT_EQ(sheet.GetActiveIndex(), kWizPageOriginalImage);
       EXPECT_TRUE(messages.Has(LoadResString(IDS_WIZ_NO_PICTURE)));
       // A file that is no picture: 59401, the page stays.
-      CListCtrl* ctrl = static_cast<CListCtrl*>(CWnd::FromHandle(list));
       SelectRow(*ctrl, 1);
       ClickNext(dlg);
       EXPECT_EQ(sheet.GetActiveIndex(), kWizPageOriginalImage);
@@ -407,6 +410,7 @@ TEST_F(WizardSheetTest, BlankCanvasNeedsAFillColour) {
   RunNewDesignWizard(host, nullptr, [&](CWizardSheet& sheet, CWizardData& record) {
     record.m_projectType = kProjectBlankCanvas;
     record.m_blankColor = 0x123456;  // not in the palette: nothing selected
+    record.m_borderColor = -1;        // no border: every bead has the fill
     record.m_params.m_width = 2;
     record.m_params.m_height = 1;
     record.m_params.m_beadWidth = 0.1;
@@ -622,7 +626,8 @@ TEST_F(WizardSheetTest, PalettePagePrefersAPaletteInTheInterfacesLanguage) {
     ClearWizardRegistry();
     const fs::path dir = MakePalettesFolder(russian ? "wizstarterru" : "wizstarteren");
     SavePalette(dir, "Basic", 5);
-    SavePalette(dir, ToUtf8(BasicPaletteFileName(true).Left(BasicPaletteFileName(true).GetLength() - 4)), 7);
+    // The Russian starter palette's file name, in the file system's UTF-8.
+    fs::rename(SavePalette(dir, "starter", 7), dir / "Базовая.pal");
     CFakeHost host;
     CMessageLog messages;
     RunNewDesignWizard(host, nullptr, [&](CWizardSheet& sheet, CWizardData& record) {
@@ -668,6 +673,8 @@ TEST_F(WizardSheetTest, TheStatusSizeIsInTheChosenUnit) {
         } units[] = {{kUnitInch, IDS_UNIT_INCH, "2.00000"}, {kUnitCentimetre, IDS_UNIT_CM, "5.08000"},
                      {kUnitMillimetre, IDS_UNIT_MM, "50.80000"}};
         for (const auto& u : units) {
+          SendMessage(p, WM_COMMAND, MAKEWPARAM(IDC_WIZ_UNIT, CBN_DROPDOWN),
+                      reinterpret_cast<LPARAM>(Item(p, IDC_WIZ_UNIT)));
           SendMessage(Item(p, IDC_WIZ_UNIT), CB_SETCURSEL, static_cast<WPARAM>(u.unit), 0);
           SendMessage(p, WM_COMMAND, MAKEWPARAM(IDC_WIZ_UNIT, CBN_SELCHANGE),
                       reinterpret_cast<LPARAM>(Item(p, IDC_WIZ_UNIT)));
