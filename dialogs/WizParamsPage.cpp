@@ -344,6 +344,11 @@ void CWiz_3_SelectPatternParameters::OnFieldChanged(int id) {
 
 bool CWiz_3_SelectPatternParameters::UpdateSizeInfo() {
   CWizParamFields fields = CollectFields();
+  // The choice of a size in lengths names the unit chosen above.
+  const UINT designIn = fields.unit == kUnitCentimetre   ? IDS_WIZ_DESIGN_IN_CM
+                        : fields.unit == kUnitMillimetre ? IDS_WIZ_DESIGN_IN_MM
+                                                         : IDS_WIZ_DESIGN_IN_INCHES;
+  SetDlgItemText(IDC_WIZ_IN_INCHES, LoadResString(designIn));
   CWizSizeInfo info;
   const bool ok = ComputeSizeInfo(fields, info, GetWizardData());
   if (info.spacerReset) SetFieldText(IDC_WIZ_SPACER, CString("0.00000"));

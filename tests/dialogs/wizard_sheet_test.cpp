@@ -644,7 +644,8 @@ TEST_F(WizardSheetTest, PalettePagePrefersAPaletteInTheInterfacesLanguage) {
   SetRussianInterface(false);
 }
 
-// The size in the status bar is in the unit chosen on the page, and says it.
+// The size in the status bar is in the unit chosen on the page, and says it;
+// so does the choice of a size in lengths.
 TEST_F(WizardSheetTest, TheStatusSizeIsInTheChosenUnit) {
   for (bool russian : {false, true}) {
     SCOPED_TRACE(russian ? "ru" : "en");
@@ -670,8 +671,10 @@ TEST_F(WizardSheetTest, TheStatusSizeIsInTheChosenUnit) {
           int unit;
           UINT name;
           const char* width;
-        } units[] = {{kUnitInch, IDS_UNIT_INCH, "2.00000"}, {kUnitCentimetre, IDS_UNIT_CM, "5.08000"},
-                     {kUnitMillimetre, IDS_UNIT_MM, "50.80000"}};
+          UINT designIn;
+        } units[] = {{kUnitCentimetre, IDS_UNIT_CM, "5.08000", IDS_WIZ_DESIGN_IN_CM},
+                     {kUnitMillimetre, IDS_UNIT_MM, "50.80000", IDS_WIZ_DESIGN_IN_MM},
+                     {kUnitInch, IDS_UNIT_INCH, "2.00000", IDS_WIZ_DESIGN_IN_INCHES}};
         for (const auto& u : units) {
           SendMessage(p, WM_COMMAND, MAKEWPARAM(IDC_WIZ_UNIT, CBN_DROPDOWN),
                       reinterpret_cast<LPARAM>(Item(p, IDC_WIZ_UNIT)));
@@ -680,6 +683,8 @@ TEST_F(WizardSheetTest, TheStatusSizeIsInTheChosenUnit) {
                       reinterpret_cast<LPARAM>(Item(p, IDC_WIZ_UNIT)));
           const CString expected = CString(u.width) + " " + LoadResString(u.name);
           EXPECT_NE(host.status.Find(expected), -1) << host.status.GetString();
+          // The choice of a size in lengths names the same unit.
+          EXPECT_EQ(Text(Item(p, IDC_WIZ_IN_INCHES)), LoadResString(u.designIn));
         }
         QmClickButton(Item(dlg, IDCANCEL));
       });
