@@ -29,21 +29,22 @@ namespace {
 
 constexpr int kNotSeen = -2;
 
-// The in-use colour nearest to each colour index of the palette, computed
-// on first meeting.
-class CIndexRemap {
- public:
-  explicit CIndexRemap(int count) : map_(static_cast<size_t>(count > 0 ? count : 0), kNotSeen) {}
-  template <typename Compute>
-  int Get(int index, Compute compute) {
-    int& slot = map_[static_cast<size_t>(index)];
-    if (slot == kNotSeen) slot = compute(index);
-    return slot;
+// Gives every bead the colour that `pick` chooses for the colour it shows,
+// each palette colour worked out once, on first meeting; a bead whose
+// colour is not in the palette, or for which pick answers no colour (< 0),
+// keeps it.
+template <typename Pick>
+void RemapShownColors(CPattern& design, int count, Pick pick) {
+  std::vector<int> map(static_cast<size_t>(count > 0 ? count : 0), kNotSeen);
+  const int pathColor = design.m_pathColor;
+  for (CBead& bead : design.m_beads) {
+    const int shown = bead.GetColorIndex(pathColor);
+    if (shown < 0 || shown >= count) continue;
+    int& target = map[static_cast<size_t>(shown)];
+    if (target == kNotSeen) target = pick(shown);
+    if (target >= 0) bead.SetColorIndex(target);
   }
-
- private:
-  std::vector<int> map_;
-};
+}
 
 }  // namespace
 
@@ -843,18 +844,10 @@ void MakeBrightnessContrastTable(int brightness, int contrast, BYTE table[256]) 
 void AdjustBrightnessContrast(CPattern& design, const CColorSet& palette, int brightness, int contrast) {
   BYTE table[256];
   MakeBrightnessContrastTable(brightness, contrast, table);
-  const int count = palette.GetCount();
-  CIndexRemap remap(count);
-  const int pathColor = design.m_pathColor;
-  for (CBead& bead : design.m_beads) {
-    const int shown = bead.GetColorIndex(pathColor);
-    if (shown < 0 || shown >= count) continue;
-    const int target = remap.Get(shown, [&](int i) {
-      const CRgbTriple& c = palette.GetItem(i).GetRgb();
-      return palette.FindNearestColor(static_cast<int>(table[c.red]), table[c.green], table[c.blue]);
-    });
-    if (target >= 0) bead.SetColorIndex(target);
-  }
+  RemapShownColors(design, palette.GetCount(), [&](int i) {
+    const CRgbTriple& c = palette.GetItem(i).GetRgb();
+    return palette.FindNearestColor(static_cast<int>(table[c.red]), table[c.green], table[c.blue]);
+  });
   design.SetModified(true);
 }
 
@@ -890,15 +883,7 @@ void AdjustHsl(CPattern& design, const CColorSet& palette, int hue, int saturati
   int h = 0;
   float s = 0.0f, l = 0.0f;
   NormalizeHslShifts(hue, saturation, lightness, h, s, l);
-  const int count = palette.GetCount();
-  CIndexRemap remap(count);
-  const int pathColor = design.m_pathColor;
-  for (CBead& bead : design.m_beads) {
-    const int shown = bead.GetColorIndex(pathColor);
-    if (shown < 0 || shown >= count) continue;
-    const int target = remap.Get(shown, [&](int i) {
-      return palette.FindNearestColorref(ShiftColorHsl(palette.GetItem(i).GetColorref(), h, s, l));
-    });
-    if (target >= 0) bead.SetColorIndex(target);
-  }
+  RemapShownColors(design, palette.GetCount(), [&](int i) {
+    return palette.FindNearestColorref(ShiftColorHsl(palette.GetItem(i).GetColorref(), h, s, l));
+  });
 }

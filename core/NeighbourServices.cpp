@@ -7,22 +7,11 @@
 #include "core/ViewServices.h"
 
 namespace {
-OlePictureFactory& PictureFactory() {
-  static OlePictureFactory factory;
-  return factory;
-}
 SelectColumnsDialog& ColumnsDialog() {
   static SelectColumnsDialog dialog;
   return dialog;
 }
 }  // namespace
-
-void SetOlePictureFactory(OlePictureFactory factory) { PictureFactory() = std::move(factory); }
-
-std::unique_ptr<IOlePicture> CreateOlePicture() {
-  if (!PictureFactory()) return nullptr;
-  return PictureFactory()();
-}
 
 void SetSelectColumnsDialog(SelectColumnsDialog dialog) { ColumnsDialog() = std::move(dialog); }
 

@@ -584,6 +584,15 @@ void ResetContents(CDesignFileContents& out) {
 
 }  // namespace
 
+CString ResolveStoredPalettePath(const CString& stored) {
+  if (stored.IsEmpty() || stored[0] == '/' || stored[0] == '\\' || (stored.GetLength() > 1 && stored[1] == ':'))
+    return stored;
+  const CString name = GetPathFileName(stored);
+  if (name.IsEmpty()) return stored;
+  const CString inFolder = GetPalettesFolder() + name;
+  return FileExists(inFolder) ? inFolder : stored;
+}
+
 int OpenDesignFile(const CString& path, CDesignFileContents& out, CString& reason, IImageViewOwner* owner) {
   reason.Empty();
   // The file is read once: the trailer is checked and both containers read
@@ -599,7 +608,10 @@ int OpenDesignFile(const CString& path, CDesignFileContents& out, CString& reaso
   ResetContents(out);
   EReadStage currentStage = EReadStage::kSignature, olderStage = EReadStage::kSignature;
   const ECurrentRead current = ReadCurrentContainer(fileBytes, path, out, reason, currentStage);
-  if (current == ECurrentRead::kOk) return kDesignOpenOk;
+  if (current == ECurrentRead::kOk) {
+    out.palettePath = ResolveStoredPalettePath(out.palettePath);
+    return kDesignOpenOk;
+  }
   if (current == ECurrentRead::kFailed || check != 0) {
     // Every failure names its cause: a file whose design the reader knew
     // but could not read is damaged or cut short.
@@ -622,6 +634,17 @@ int OpenDesignFile(const CString& path, CDesignFileContents& out, CString& reaso
   if (reason.IsEmpty()) reason = DesignReadFailureText(false);
   ResetContents(out);
   return kDesignOpenFailed;
+}
+
+CString FormatPaletteLoadFailure(const CString& path, const CString& reason) {
+  CString text = LoadDesignFileString(IDS_LOAD_PALETTE_FAILED, "Failed to load the Palette");
+  text += "\n";
+  text += path;
+  if (!reason.IsEmpty()) {
+    text += "\n";
+    text += reason;
+  }
+  return text;
 }
 
 CString FormatDesignOpenFailure(int result, const CString& path, const CString& reason) {

@@ -201,7 +201,7 @@ struct CDesignFileContents {
 
   std::unique_ptr<CPattern> design;   // with its PDF settings
   std::unique_ptr<CColorSet> palette;
-  CString palettePath;    // the stored palette path (current files)
+  CString palettePath;    // the stored palette path (current files), resolved by ResolveStoredPalettePath
   // Current files: the embedded original picture, extracted under a free
   // name into the design folder (the caller owns the file and removes it
   // when done). Empty for a blank design and for older files.
@@ -214,6 +214,14 @@ struct CDesignFileContents {
   bool olderFile = false; // read by the older container
   CString signature;
 };
+
+// A stored palette path as the design opens with it. An absolute path (or a
+// Windows one, with a drive or a server) stays as stored, whether the file is
+// there or not: it names the palette the design was made with. A relative
+// one ("Palettes/Delica.pal", as the shipped samples store it) names a
+// palette of the program's Palettes folder, wherever the program is
+// installed: the path there when that file exists, else the stored text.
+CString ResolveStoredPalettePath(const CString& stored);
 
 // Results of OpenDesignFile.
 constexpr int kDesignOpenOk = 0;
@@ -241,3 +249,7 @@ int OpenDesignFile(const CString& path, CDesignFileContents& out, CString& reaso
 // path, then, when the reason is not empty, a line break and the reason.
 // Empty for kDesignOpenOk.
 CString FormatDesignOpenFailure(int result, const CString& path, const CString& reason);
+
+// The one message of a palette file that could not be read (stop icon):
+// IDS_LOAD_PALETTE_FAILED, the path and the reader's reason, each on a line.
+CString FormatPaletteLoadFailure(const CString& path, const CString& reason);

@@ -42,3 +42,44 @@ bool RenderSymbolImage(const CSymbolSet& symbols, int height, SIZE size, UINT co
   DeleteDC(dc);
   return ok;
 }
+
+std::array<bool, 256> VisibleSymbolCodes(const CSymbolSet& symbols) {
+  std::array<bool, 256> visible{};
+  constexpr int kSide = 40;
+  LOGFONT logFont;
+  symbols.GetLogFont(logFont);
+  logFont.lfHeight = 24;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = dc ? CreateBitmap(kSide, kSide, 1, 24, nullptr) : nullptr;
+  HFONT font = CreateFontIndirect(&logFont);
+  if (dc && bitmap && font) {
+    HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+    HGDIOBJ oldFont = SelectObject(dc, font);
+    HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+    const RECT all{0, 0, kSide, kSide};
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, RGB(0, 0, 0));
+    // Control characters and DEL are never symbols; every other code is
+    // drawn once and counts when it leaves ink.
+    for (int code = 33; code < 256; ++code) {
+      if (code == 127) continue;
+      FillRect(dc, &all, white);
+      const char text[2] = {static_cast<char>(code), 0};
+      TextOut(dc, 6, 4, text, 1);
+      bool ink = false;
+      for (int y = 0; y < kSide && !ink; ++y)
+        for (int x = 0; x < kSide && !ink; ++x) ink = (GetPixel(dc, x, y) & 0xFFFFFF) != 0xFFFFFF;
+      visible[static_cast<size_t>(code)] = ink;
+    }
+    DeleteObject(white);
+    SelectObject(dc, oldFont);
+    SelectObject(dc, oldBitmap);
+  } else {
+    // Without a surface to try them on, the printable codes.
+    for (int code = 33; code < 256; ++code) visible[static_cast<size_t>(code)] = code != 127 && code != 160;
+  }
+  if (font) DeleteObject(font);
+  if (bitmap) DeleteObject(bitmap);
+  if (dc) DeleteDC(dc);
+  return visible;
+}

@@ -2,6 +2,8 @@
 // coloured square and saved as a picture file, for the PDF colour table.
 #pragma once
 
+#include <array>
+
 #include "design/PatternAttr.h"
 #include "platform/base.h"
 
@@ -13,3 +15,8 @@
 // is gone by then).
 bool RenderSymbolImage(const CSymbolSet& symbols, int height, SIZE size, UINT code, const CString& path,
                        COLORREF background, COLORREF textColor);
+
+// The codes 0-255 that the symbol set's font draws with some ink: a chart
+// symbol must print. Control characters, DEL, spaces and codes the font
+// leaves blank are not.
+std::array<bool, 256> VisibleSymbolCodes(const CSymbolSet& symbols);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "controls/Buttons.h"
+#include "designfile/DesignFile.h"
 #include "core/FrameServices.h"
 #include "core/PathUtils.h"
 #include "dialogs/PropSheet.h"
@@ -113,14 +114,7 @@ bool CChangePaletteDlg::LoadNewPalette(const CString& path) {
   }
   if (!ok) {
     // The dialog stays as it was.
-    CString text = LoadResString(IDS_LOAD_PALETTE_FAILED);
-    text += "\n";
-    text += path;
-    if (!reason.IsEmpty()) {
-      text += "\n";
-      text += reason;
-    }
-    AppMessageBox(text, kMbIconStop, m_hWnd);
+    AppMessageBox(FormatPaletteLoadFailure(path, reason), kMbIconStop, m_hWnd);
     return false;
   }
   newPath_ = path;

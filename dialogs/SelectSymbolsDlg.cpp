@@ -9,6 +9,7 @@
 #include "core/ViewServices.h"
 #include "design/Pattern.h"
 #include "design/PatternAttr.h"
+#include "designfile/SymbolImage.h"
 #include "lang/ids/adjust.h"
 #include "lang/ids/controls.h"
 #include "lang/ids/file.h"
@@ -193,6 +194,7 @@ BOOL CSelectSymbolsDlgNew::OnInitDialog() {
 
 void CSelectSymbolsDlgNew::MakeSymbolFont() {
   symbolFont_.reset();
+  visibleCodes_ = VisibleSymbolCodes(symbols_ ? *symbols_ : CSymbolSet());
   if (!symbols_) return;
   LOGFONT lf;
   symbols_->GetLogFont(lf);
@@ -204,18 +206,31 @@ void CSelectSymbolsDlgNew::MakeSymbolFont() {
 void CSelectSymbolsDlgNew::FillSymbolList() {
   if (!symbolList_.GetSafeHwnd()) return;
   symbolList_.SetRedraw(FALSE);
-  int selected = symbolList_.GetCurSel();
-  if (selected < 0) selected = 0;
+  const int current = symbolList_.GetCurSel();
+  const int selectedCode = current >= 0 ? CAllSymbolListBox::ItemCode(symbolList_.GetItemData(current)) : -1;
   symbolList_.ResetContent();
   symbolList_.SetSymbolFont(symbolFont_.get());
+  // The codes the font draws; a code a colour already has stays listed,
+  // as taken, even when it prints nothing (an older design's), so it can
+  // be seen and replaced.
+  int selected = 0;
   for (int code = 0; code < 256; ++code) {
-    const int item = symbolList_.AddString("");
     const bool used = palette_ && palette_->IsSymbolUsed(code);
+    if (!used && !visibleCodes_[static_cast<size_t>(code)]) continue;
+    const int item = symbolList_.AddString("");
     symbolList_.SetItemData(item, static_cast<DWORD_PTR>(code + (used ? 256 : 0)));
+    if (code == selectedCode) selected = item;
   }
   symbolList_.SetCurSel(selected);
   symbolList_.SetRedraw(TRUE);
   symbolList_.Invalidate();
+}
+
+int CSelectSymbolsDlgNew::FindSymbolItem(int code) const {
+  if (!symbolList_.GetSafeHwnd()) return -1;
+  for (int i = 0; i < symbolList_.GetCount(); ++i)
+    if (CAllSymbolListBox::ItemCode(symbolList_.GetItemData(i)) == code) return i;
+  return -1;
 }
 
 int CSelectSymbolsDlgNew::GetSelectedRow() const {

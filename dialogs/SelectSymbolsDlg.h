@@ -5,6 +5,8 @@
 // design's symbol set while it is open; neither OK nor Cancel undoes that.
 #pragma once
 
+#include <array>
+
 #include <memory>
 
 #include "controls/Edits.h"
@@ -58,6 +60,8 @@ class CSelectSymbolsDlgNew : public CDialog {
   CListPaletteWithSymbol& GetColorList() { return colors_; }
   CAllSymbolListBox& GetSymbolList() { return symbolList_; }
   CComboBox& GetOutputBox() { return output_; }
+  // The symbol list's item of a code, -1 when the code is not offered.
+  int FindSymbolItem(int code) const;
 
   // The handlers, also for tests.
   void OnApplySymbol();
@@ -97,6 +101,8 @@ class CSelectSymbolsDlgNew : public CDialog {
   CPdfData* pdfData_;
   CSymbolSet* symbols_;
   std::unique_ptr<CFont> symbolFont_;
+  // The codes the symbol font draws visibly: the ones offered.
+  std::array<bool, 256> visibleCodes_{};
   bool changed_ = false;
   CHeaderSortArrows arrows_;
   int sortColumn_ = 2;

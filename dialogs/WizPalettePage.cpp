@@ -1,5 +1,6 @@
 #include "dialogs/WizPalettePage.h"
 
+#include "designfile/DesignFile.h"
 #include "core/FileUtils.h"
 #include "core/FrameServices.h"
 #include "core/PathUtils.h"
@@ -127,9 +128,17 @@ void CWiz_2B_SelectPalette::SelectInitialRow() {
     }
   }
   if (row < 0) {
-    const char* preferred = IsRussianInterface() ? "preciosa" : "delica";
-    for (size_t i = 0; i < m_paths.size(); ++i) {
-      if (GetPathTitle(m_paths[i]).CompareNoCase(preferred) == 0) row = static_cast<int>(i);
+    // A palette with colour names in the interface's language: in Russian
+    // the Russian starter palette when it is there (the Preciosa palette
+    // beside it may be the English one), then Preciosa; in English Delica,
+    // then the English starter palette.
+    const bool russian = IsRussianInterface();
+    const CString starter = GetPathTitle(BasicPaletteFileName(russian));
+    const CString preferred[2] = {russian ? starter : CString("delica"), russian ? CString("preciosa") : starter};
+    for (int p = 0; p < 2 && row < 0; ++p) {
+      for (size_t i = 0; i < m_paths.size(); ++i) {
+        if (GetPathTitle(m_paths[i]).CompareNoCase(preferred[p]) == 0) row = static_cast<int>(i);
+      }
     }
   }
   if (row >= 0) {
@@ -153,14 +162,7 @@ bool CWiz_2B_SelectPalette::LoadSelectedPalette() {
   CString reason;
   if (!loaded.LoadPaletteFile(path, reason)) {
     // The previous palette stays, and so does its row.
-    CString text = LoadResString(IDS_LOAD_PALETTE_FAILED);
-    text += "\n";
-    text += path;
-    if (!reason.IsEmpty()) {
-      text += "\n";
-      text += reason;
-    }
-    ShowStopText(text);
+    ShowStopText(FormatPaletteLoadFailure(path, reason));
     const bool ready = m_ready;
     m_ready = false;
     m_files.SetItemState(row, 0, LVIS_SELECTED);
@@ -227,14 +229,7 @@ void CWiz_2B_SelectPalette::OnOpenPalette() {
   CColorSet probe;
   CString reason;
   if (!probe.LoadPaletteFile(chosen, reason)) {
-    CString text = LoadResString(IDS_LOAD_PALETTE_FAILED);
-    text += "\n";
-    text += chosen;
-    if (!reason.IsEmpty()) {
-      text += "\n";
-      text += reason;
-    }
-    ShowStopText(text);
+    ShowStopText(FormatPaletteLoadFailure(chosen, reason));
     return;
   }
   m_ready = false;

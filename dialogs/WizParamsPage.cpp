@@ -273,7 +273,11 @@ BOOL CWiz_3_SelectPatternParameters::OnSetActive() {
     CheckDlgButton(IDC_WIZ_PROPORTIONATE, BST_UNCHECKED);
     proportionate->EnableWindow(FALSE);
     ShowPicturePreview(false);
-    // The record's colours when the palette has them, else no selection.
+    // The record's colours when the palette has them. The fill then has no
+    // selection (Apply asks for one); the border takes the palette's
+    // nearest, so a ticked box always has its colour (the starter palette's
+    // black is not the record's pure black), and without a border the list
+    // still offers the colour nearest black, so ticking the box draws one.
     CWizardSheet* sheet = GetSheet();
     const CColorSet* palette = sheet ? sheet->GetWizardPalette() : nullptr;
     m_fill.SetCurSel(-1);
@@ -283,7 +287,11 @@ BOOL CWiz_3_SelectPatternParameters::OnSetActive() {
       if (rgb == data->m_blankColor && m_fill.GetCurSel() < 0) m_fill.SetCurSel(i);
       if (rgb == data->m_borderColor && m_border.GetCurSel() < 0) m_border.SetCurSel(i);
     }
-    CheckDlgButton(IDC_WIZ_BORDER, data && data->m_borderColor != -1 ? BST_CHECKED : BST_UNCHECKED);
+    const COLORREF borderWanted = data && data->m_borderColor != -1 ? static_cast<COLORREF>(data->m_borderColor) : 0;
+    if (m_border.GetCurSel() < 0 && m_border.SelectColor(borderWanted) < 0 && m_border.GetCount() > 0)
+      m_border.SetCurSel(0);
+    const bool border = data && data->m_borderColor != -1 && m_border.GetCurSel() >= 0;
+    CheckDlgButton(IDC_WIZ_BORDER, border ? BST_CHECKED : BST_UNCHECKED);
   } else {
     CheckDlgButton(IDC_WIZ_PROPORTIONATE, data && data->m_proportionate ? BST_CHECKED : BST_UNCHECKED);
     proportionate->EnableWindow(TRUE);
@@ -336,6 +344,11 @@ void CWiz_3_SelectPatternParameters::OnFieldChanged(int id) {
 
 bool CWiz_3_SelectPatternParameters::UpdateSizeInfo() {
   CWizParamFields fields = CollectFields();
+  // The choice of a size in lengths names the unit chosen above.
+  const UINT designIn = fields.unit == kUnitCentimetre   ? IDS_WIZ_DESIGN_IN_CM
+                        : fields.unit == kUnitMillimetre ? IDS_WIZ_DESIGN_IN_MM
+                                                         : IDS_WIZ_DESIGN_IN_INCHES;
+  SetDlgItemText(IDC_WIZ_IN_INCHES, LoadResString(designIn));
   CWizSizeInfo info;
   const bool ok = ComputeSizeInfo(fields, info, GetWizardData());
   if (info.spacerReset) SetFieldText(IDC_WIZ_SPACER, CString("0.00000"));
@@ -344,9 +357,15 @@ bool CWiz_3_SelectPatternParameters::UpdateSizeInfo() {
     SetFieldText(IDC_WIZ_WIDTH, FormatFieldValue(InchesToFieldUnits(info.width, fields.unit)));
     SetFieldText(IDC_WIZ_HEIGHT, FormatFieldValue(InchesToFieldUnits(info.height, fields.unit)));
   }
+  // The real size in the unit chosen above, saying which.
+  const UINT unitName = fields.unit == kUnitCentimetre   ? IDS_UNIT_CM
+                        : fields.unit == kUnitMillimetre ? IDS_UNIT_MM
+                                                         : IDS_UNIT_INCH;
+  const CString unit = LoadResString(unitName);
   CString status;
-  status.Format(LoadResString(IDS_WIZ_SIZE_STATUS), info.actualWidth, static_cast<int>(info.columns), info.actualHeight,
-                static_cast<int>(info.rows));
+  status.Format(LoadResString(IDS_WIZ_SIZE_STATUS), InchesToFieldUnits(info.actualWidth, fields.unit),
+                unit.GetString(), static_cast<int>(info.columns), InchesToFieldUnits(info.actualHeight, fields.unit),
+                unit.GetString(), static_cast<int>(info.rows));
   if (IWizardHost* host = GetHost()) host->SetStatusText(status);
   // In Beads mode the field holds the bead size kept, in inches: it says so.
   SetFieldText(IDC_WIZ_COUNT_TEXT, fields.designIn == kDesignInBeads
@@ -410,6 +429,8 @@ void CWiz_3_SelectPatternParameters::OnUnitChanged() {
     // The fields are now in this unit, whichever way the next change comes.
     m_droppedUnit = now;
   }
+  // The status bar's size follows the unit.
+  UpdateSizeInfo();
 }
 
 void CWiz_3_SelectPatternParameters::OnProportionate() {

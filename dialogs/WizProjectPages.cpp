@@ -117,6 +117,20 @@ BOOL CWiz_2A_SelectOriginalImage::OnInitDialog() {
       if (FileExists(path)) InsertRow(m_list.GetItemCount(), path);
     }
   }
+  // The picture of the last design made (else the most recent one) is
+  // chosen already: Next goes on with it.
+  int row = m_list.GetItemCount() > 0 ? 0 : -1;
+  const CWizardData* data = GetWizardData();
+  for (int i = 0; data && !data->m_picturePath.IsEmpty() && i < m_list.GetItemCount(); ++i) {
+    const auto* stored = reinterpret_cast<const CString*>(m_list.GetItemData(i));
+    if (stored && stored->CompareNoCase(data->m_picturePath) == 0) {
+      row = i;
+      break;
+    }
+  }
+  m_ready = false;
+  SelectRow(m_list, row);
+  m_ready = true;
   ShowSelection();
   return TRUE;
 }

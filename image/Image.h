@@ -101,11 +101,6 @@ struct CImageMemBlock {
   void Free();
 };
 
-// Renders a collage file (.tsw) into a picture; installed by the collage
-// reader. Without one, collage files do not load.
-using CollageFileLoader = bool (*)(class CImage& target, const char* path, IProgress* progress);
-void SetCollageFileLoader(CollageFileLoader loader);
-
 class CImage {
  public:
   // Empty: type -1, no file name, no back end.

@@ -23,8 +23,6 @@ namespace {
 
 constexpr COLORREF kNoFill = 0xFFFFFFFFu;
 
-CollageFileLoader g_collageLoader = &LoadCollageFile;
-
 bool IsWritableType(int type) {
   return type == kImageTypeBMP || type == kImageTypeJPG || type == kImageTypeGIF || type == kImageTypePNG;
 }
@@ -39,8 +37,6 @@ DWORD CodecFormatForType(int type) {
 }
 
 }  // namespace
-
-void SetCollageFileLoader(CollageFileLoader loader) { g_collageLoader = loader; }
 
 // ---- Loading files ------------------------------------------------------------------
 
@@ -74,7 +70,7 @@ void CImage::LoadFileImpl(const char* path, bool& ok, int type, IProgress* progr
       ok = LoadViaCodec(path);
     } else if (ext.CompareNoCase(".tsw") == 0) {
       newType = kImageTypeTSW;
-      ok = g_collageLoader && g_collageLoader(*this, path, progress);
+      ok = LoadCollageFile(*this, path, progress);
     } else {
       ok = Load(path, type);
       if (!ok) ok = LoadOlePicture(path);

@@ -14,6 +14,10 @@
 
 // The new-design wizard's parameters page: what the bead fields hold.
 #define IDS_WIZ_UNIT_BEADS 7404
+// The "Design In" choice of a size in lengths, in the unit chosen.
+#define IDS_WIZ_DESIGN_IN_INCHES 7405
+#define IDS_WIZ_DESIGN_IN_CM 7406
+#define IDS_WIZ_DESIGN_IN_MM 7407
 #define IDC_WIZ_ACROSS_UNIT 7410
 #define IDC_WIZ_DOWN_UNIT 7411
 #define IDC_WIZ_SPACER_UNIT 7412

@@ -5,41 +5,7 @@
 #include "core/DialogServices.h"
 #include "core/FrameServices.h"
 #include "core/Registry.h"
-#include "core/ViewServices.h"
 #include "platform/base/codepage.h"
-
-namespace {
-
-class NullPicture : public IOlePicture {
- public:
-  bool LoadFromFile(const char*) override { return false; }
-  SIZE GetSizeInPixels(CDC*) override { return SIZE{0, 0}; }
-  bool Render(CDC*, const RECT&) override { return false; }
-};
-
-}  // namespace
-
-
-TEST(NeighbourServices, OlePictureFactory) {
-  EXPECT_EQ(CreateOlePicture(), nullptr);
-  int made = 0;
-  IOlePicture* last = nullptr;
-  SetOlePictureFactory([&] {
-    ++made;
-    auto picture = std::make_unique<NullPicture>();
-    last = picture.get();
-    return picture;
-  });
-  std::unique_ptr<IOlePicture> first = CreateOlePicture();
-  ASSERT_NE(first, nullptr);
-  EXPECT_EQ(first.get(), last);  // the factory's object, handed over
-  std::unique_ptr<IOlePicture> second = CreateOlePicture();
-  EXPECT_NE(second.get(), first.get());  // a new picture every time
-  EXPECT_EQ(made, 2);
-  SetOlePictureFactory(nullptr);
-  EXPECT_EQ(CreateOlePicture(), nullptr);
-  EXPECT_EQ(made, 2);
-}
 
 TEST(NeighbourServices, ColumnChoiceDialogHook) {
   CColumnListOptions options;

@@ -4,6 +4,8 @@
 // and palette marked modified, and its pictures in both languages.
 #include <gtest/gtest.h>
 
+#include "designfile/SymbolImage.h"
+
 #include "design/Pattern.h"
 #include "design/PatternAttr.h"
 #include "dialogs/SelectSymbolsDlg.h"
@@ -92,23 +94,26 @@ TEST(SelectSymbolsDlg, SortSymbolsOutputAndModifiedDesign) {
       EXPECT_EQ(RowCounts(list), (std::vector<DWORD>{5, 7, 7, 20}));
       dialog.ClickColumn(2);
       EXPECT_EQ(RowCounts(list), (std::vector<DWORD>{20, 7, 7, 5}));
-      // 256 codes, used ones flagged.
+      // The codes the font draws, in order, used ones flagged.
       CAllSymbolListBox& symbolsList = dialog.GetSymbolList();
-      ASSERT_EQ(symbolsList.GetCount(), 256);
-      for (int i = 0; i < 256; ++i) {
+      int previous = -1;
+      for (int i = 0; i < symbolsList.GetCount(); ++i) {
         const DWORD_PTR data = symbolsList.GetItemData(i);
-        EXPECT_EQ(CAllSymbolListBox::ItemCode(data), i);
-        const bool usedCode = i == 'a' || i == 'b' || i == 'd' || i == 'e';
-        EXPECT_EQ(data > 255, usedCode) << i;
+        const int code = CAllSymbolListBox::ItemCode(data);
+        EXPECT_GT(code, previous);
+        previous = code;
+        const bool usedCode = code == 'a' || code == 'b' || code == 'd' || code == 'e';
+        EXPECT_EQ(data > 255, usedCode) << code;
       }
+      for (int code : {'1', 'A', 'Z', 'a', 'z', '#'}) EXPECT_GE(dialog.FindSymbolItem(code), 0) << code;
       // Apply 'Z' to the selected row (the count-20 colour).
       EXPECT_FALSE(dialog.IsChanged());
-      symbolsList.SetCurSel('Z');
+      symbolsList.SetCurSel(dialog.FindSymbolItem('Z'));
       dialog.OnApplySymbol();
       EXPECT_EQ(palette->GetItem(1).symbol, 'Z');
-      EXPECT_GT(symbolsList.GetItemData('Z'), 255u);
-      EXPECT_LE(symbolsList.GetItemData('b'), 255u);
-      EXPECT_EQ(symbolsList.GetCurSel(), 'Z');
+      EXPECT_GT(symbolsList.GetItemData(dialog.FindSymbolItem('Z')), 255u);
+      EXPECT_LE(symbolsList.GetItemData(dialog.FindSymbolItem('b')), 255u);
+      EXPECT_EQ(symbolsList.GetCurSel(), dialog.FindSymbolItem('Z'));
       // Output colour of the selected row: blue.
       dialog.GetOutputBox().SetCurSel(2);
       dialog.OnOutputChanged();
@@ -158,7 +163,8 @@ TEST(SelectSymbolsDlg, SelectFontTakesASymbolFaceIntoTheSymbolSet) {
     QmClickButton(GetDlgItem(dlg, IDC_SYM_SELECT_FONT));
     EXPECT_EQ(Text(GetDlgItem(dlg, IDC_SYM_FONT_NAME)), CString("Standard Symbols PS"));
     EXPECT_NE(dialog.GetSymbolList().GetSymbolFont(), nullptr);
-    EXPECT_EQ(dialog.GetSymbolList().GetCount(), 256);
+    EXPECT_GT(dialog.GetSymbolList().GetCount(), 0);
+    EXPECT_EQ(dialog.FindSymbolItem(' '), -1);
     CheckAndShoot(dlg, false, "select_symbols_font");
     QmClickButton(GetDlgItem(dlg, IDOK));
   });
@@ -167,4 +173,38 @@ TEST(SelectSymbolsDlg, SelectFontTakesASymbolFaceIntoTheSymbolSet) {
   EXPECT_EQ(symbols.m_fontName, CString("Standard Symbols PS"));
   EXPECT_EQ(symbols.m_charSet, SYMBOL_CHARSET);
   EXPECT_TRUE(palette.IsModified());
+}
+
+// Only codes that print are offered: no control character, no space. A code
+// a colour already has stays listed as taken, even when it prints nothing
+// (an older design's no-break space), so it can be seen and replaced.
+TEST(SelectSymbolsDlg, OffersOnlyCodesThatPrintAndKeepsAStoredBlankOne) {
+  qmtest::LanguagePack pack(false);
+  CColorSet palette = MakeCountedPalette({3, 4});
+  palette.GetColorsForEdit()[0].symbol = 160;
+  palette.GetColorsForEdit()[1].symbol = '2';
+  CSymbolSet symbols;
+  CSelectSymbolsDlgNew dialog(&palette, nullptr, &symbols, nullptr);
+  qmtest::SetModalHook([&](HWND dlg) {
+    CAllSymbolListBox& list = dialog.GetSymbolList();
+    for (int code = 0; code < 33; ++code) EXPECT_EQ(dialog.FindSymbolItem(code), -1) << code;
+    EXPECT_EQ(dialog.FindSymbolItem(127), -1);
+    const int stored = dialog.FindSymbolItem(160);
+    ASSERT_GE(stored, 0) << "a stored blank symbol is listed";
+    EXPECT_GT(list.GetItemData(stored), 255u) << "as taken";
+    for (int code = '!'; code <= '~'; ++code) EXPECT_GE(dialog.FindSymbolItem(code), 0) << code;
+    QmClickButton(GetDlgItem(dlg, IDCANCEL));
+  });
+  dialog.DoModal();
+  qmtest::SetModalHook({});
+}
+
+// What the font draws decides: the no-break space and the codes the code
+// page leaves undefined print nothing in the default font.
+TEST(SymbolCodes, ControlCodesAndBlanksAreNotVisible) {
+  const std::array<bool, 256> visible = VisibleSymbolCodes(CSymbolSet());
+  for (int code = 0; code <= 32; ++code) EXPECT_FALSE(visible[code]) << code;
+  EXPECT_FALSE(visible[127]);
+  EXPECT_FALSE(visible[160]);
+  for (int code = '!'; code <= '~'; ++code) EXPECT_TRUE(visible[code]) << code;
 }

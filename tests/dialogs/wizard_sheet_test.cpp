@@ -19,6 +19,9 @@
 #include "dialogs/WizardSheet.h"
 #include "lang/ids/newcomer.h"
 #include "lang/ids/wizard.h"
+#include "design/WeaveFormat.h"
+#include "palette/BasicPalette.h"
+#include "lang/ids/shell.h"
 #include "platform/base/codepage.h"
 #include "platform/wnd.h"
 #include "settings/AppSettings.h"
@@ -150,12 +153,15 @@ TEST_F(WizardSheetTest, PicturePageListsOnlyExistingFilesAndChecksItsChoice) {
       auto* page = static_cast<CWiz_2A_SelectOriginalImage*>(sheet.GetActivePage());
       HWND list = PageItem(sheet, IDC_WIZ_LIST);
       EXPECT_EQ(SendMessage(list, LVM_GETITEMCOUNT, 0, 0), 2);  // the missing file is not listed
+      // The most recent picture is chosen at once.
+      CListCtrl* ctrl = static_cast<CListCtrl*>(CWnd::FromHandle(list));
+      EXPECT_EQ(ctrl->GetNextItem(-1, LVNI_SELECTED), 0);
       // Nothing selected: 59409, and the page stays.
+      SelectRow(*ctrl, -1);
       ClickNext(dlg);
       EXPECT_EQ(sheet.GetActiveIndex(), kWizPageOriginalImage);
       EXPECT_TRUE(messages.Has(LoadResString(IDS_WIZ_NO_PICTURE)));
       // A file that is no picture: 59401, the page stays.
-      CListCtrl* ctrl = static_cast<CListCtrl*>(CWnd::FromHandle(list));
       SelectRow(*ctrl, 1);
       ClickNext(dlg);
       EXPECT_EQ(sheet.GetActiveIndex(), kWizPageOriginalImage);
@@ -404,6 +410,7 @@ TEST_F(WizardSheetTest, BlankCanvasNeedsAFillColour) {
   RunNewDesignWizard(host, nullptr, [&](CWizardSheet& sheet, CWizardData& record) {
     record.m_projectType = kProjectBlankCanvas;
     record.m_blankColor = 0x123456;  // not in the palette: nothing selected
+    record.m_borderColor = -1;        // no border: every bead has the fill
     record.m_params.m_width = 2;
     record.m_params.m_height = 1;
     record.m_params.m_beadWidth = 0.1;
@@ -543,6 +550,142 @@ TEST_F(WizardSheetTest, ShotsOfTheFivePages) {
         QmPumpMessages(100);
         EXPECT_EQ(Text(Item(p, IDC_WIZ_WIDTH)), FormatFieldValue(InchesToFieldUnits(2.5, russian ? 1 : 0)));
         EXPECT_TRUE(QmSaveWindowPng(dlg, ShotPath(russian, "wizard_143_parameters_beads.png").c_str(), true));
+        QmClickButton(Item(dlg, IDCANCEL));
+      });
+    });
+  }
+  SetRussianInterface(false);
+}
+
+// A blank canvas's first choices agree with themselves: "Create border with
+// color" ticked means a colour is chosen, also when the palette has not the
+// record's black; unticked, the list still offers the colour nearest black.
+TEST_F(WizardSheetTest, BlankCanvasBorderTickedAlwaysHasItsColour) {
+  qmtest::LanguagePack pack(false);
+  MakePalettesFolder("wizborder");
+  for (int recordBorder : {0, -1}) {
+    SCOPED_TRACE(recordBorder);
+    CFakeHost host;
+    CMessageLog messages;
+    RunNewDesignWizard(host, nullptr, [&](CWizardSheet& sheet, CWizardData& record) {
+      record.m_projectType = kProjectBlankCanvas;
+      record.m_borderColor = recordBorder;  // pure black is not in the palette
+      qmtest::SetModalHook([&](HWND dlg) {
+        ClickNext(dlg);
+        ClickNext(dlg);
+        ASSERT_EQ(sheet.GetActiveIndex(), kWizPageParameters);
+        HWND p = sheet.GetActivePage()->GetSafeHwnd();
+        const bool ticked = IsDlgButtonChecked(p, IDC_WIZ_BORDER) == BST_CHECKED;
+        EXPECT_EQ(ticked, recordBorder != -1);
+        const int chosen = static_cast<int>(SendMessage(Item(p, IDC_WIZ_BORDER_COLOR), CB_GETCURSEL, 0, 0));
+        EXPECT_GE(chosen, 0);
+        // The nearest to black of the palette: its first colour (0, 40, 90).
+        EXPECT_EQ(chosen, 0);
+        QmClickButton(Item(dlg, IDCANCEL));
+      });
+    });
+  }
+}
+
+// The second File > New starts with the last design's picture chosen: Next
+// goes on with it at once.
+TEST_F(WizardSheetTest, PicturePageChoosesTheLastPicture) {
+  qmtest::LanguagePack pack(false);
+  MakePalettesFolder("wizlastpicture");
+  const fs::path dir = qmtest::MakeTempDir("wizlastpicture-pictures");
+  const fs::path older = SavePicture(dir / "older.png", 20, 10);
+  const fs::path last = SavePicture(dir / "last.png", 40, 30);
+  for (const bool recorded : {true, false}) {
+    SCOPED_TRACE(recorded ? "the record's picture" : "no record: the most recent");
+    CFakeHost host;
+    host.recentPictures = {CString(older.c_str()), CString(last.c_str())};
+    CMessageLog messages;
+    RunNewDesignWizard(host, nullptr, [&](CWizardSheet& sheet, CWizardData& record) {
+      record.m_picturePath = recorded ? CString(last.c_str()) : CString();
+      qmtest::SetModalHook([&](HWND dlg) {
+        ClickNext(dlg);
+        ASSERT_EQ(sheet.GetActiveIndex(), kWizPageOriginalImage);
+        ClickNext(dlg);
+        EXPECT_EQ(sheet.GetActiveIndex(), kWizPagePalette);
+        EXPECT_EQ(record.m_picturePath, CString((recorded ? last : older).c_str()));
+        QmClickButton(Item(dlg, IDCANCEL));
+      });
+    });
+    EXPECT_FALSE(messages.Has(LoadResString(IDS_WIZ_NO_PICTURE)));
+  }
+}
+
+// With the starter palettes beside the bead makers' ones, the Russian
+// interface starts on the Russian starter palette (the Preciosa beside it may
+// have English names); the English one keeps Delica.
+TEST_F(WizardSheetTest, PalettePagePrefersAPaletteInTheInterfacesLanguage) {
+  for (bool russian : {false, true}) {
+    SCOPED_TRACE(russian ? "ru" : "en");
+    SetRussianInterface(russian);
+    qmtest::LanguagePack pack(russian);
+    ClearWizardRegistry();
+    const fs::path dir = MakePalettesFolder(russian ? "wizstarterru" : "wizstarteren");
+    SavePalette(dir, "Basic", 5);
+    // The Russian starter palette's file name, in the file system's UTF-8.
+    fs::rename(SavePalette(dir, "starter", 7), dir / "Базовая.pal");
+    CFakeHost host;
+    CMessageLog messages;
+    RunNewDesignWizard(host, nullptr, [&](CWizardSheet& sheet, CWizardData& record) {
+      record.m_projectType = kProjectBlankCanvas;
+      qmtest::SetModalHook([&](HWND dlg) {
+        ClickNext(dlg);
+        ASSERT_EQ(sheet.GetActiveIndex(), kWizPagePalette);
+        auto* page = static_cast<CWiz_2B_SelectPalette*>(sheet.GetActivePage());
+        EXPECT_EQ(GetPathTitle(page->GetLoadedPath()), russian ? GetPathTitle(BasicPaletteFileName(true)) : CString("delica"));
+        QmClickButton(Item(dlg, IDCANCEL));
+      });
+    });
+  }
+  SetRussianInterface(false);
+}
+
+// The size in the status bar is in the unit chosen on the page, and says it;
+// so does the choice of a size in lengths.
+TEST_F(WizardSheetTest, TheStatusSizeIsInTheChosenUnit) {
+  for (bool russian : {false, true}) {
+    SCOPED_TRACE(russian ? "ru" : "en");
+    SetRussianInterface(russian);
+    qmtest::LanguagePack pack(russian);
+    ClearWizardRegistry();
+    MakePalettesFolder(russian ? "wizstatusru" : "wizstatusen");
+    CFakeHost host;
+    CMessageLog messages;
+    RunNewDesignWizard(host, nullptr, [&](CWizardSheet& sheet, CWizardData& record) {
+      record.m_projectType = kProjectBlankCanvas;
+      record.m_params.m_width = 2;
+      record.m_params.m_height = 1;
+      record.m_params.m_beadWidth = 0.1;
+      record.m_params.m_beadHeight = 0.1;
+      record.m_params.m_spacer = 0;
+      qmtest::SetModalHook([&](HWND dlg) {
+        ClickNext(dlg);
+        ClickNext(dlg);
+        ASSERT_EQ(sheet.GetActiveIndex(), kWizPageParameters);
+        HWND p = sheet.GetActivePage()->GetSafeHwnd();
+        const struct {
+          int unit;
+          UINT name;
+          const char* width;
+          UINT designIn;
+        } units[] = {{kUnitCentimetre, IDS_UNIT_CM, "5.08000", IDS_WIZ_DESIGN_IN_CM},
+                     {kUnitMillimetre, IDS_UNIT_MM, "50.80000", IDS_WIZ_DESIGN_IN_MM},
+                     {kUnitInch, IDS_UNIT_INCH, "2.00000", IDS_WIZ_DESIGN_IN_INCHES}};
+        for (const auto& u : units) {
+          SendMessage(p, WM_COMMAND, MAKEWPARAM(IDC_WIZ_UNIT, CBN_DROPDOWN),
+                      reinterpret_cast<LPARAM>(Item(p, IDC_WIZ_UNIT)));
+          SendMessage(Item(p, IDC_WIZ_UNIT), CB_SETCURSEL, static_cast<WPARAM>(u.unit), 0);
+          SendMessage(p, WM_COMMAND, MAKEWPARAM(IDC_WIZ_UNIT, CBN_SELCHANGE),
+                      reinterpret_cast<LPARAM>(Item(p, IDC_WIZ_UNIT)));
+          const CString expected = CString(u.width) + " " + LoadResString(u.name);
+          EXPECT_NE(host.status.Find(expected), -1) << host.status.GetString();
+          // The choice of a size in lengths names the same unit.
+          EXPECT_EQ(Text(Item(p, IDC_WIZ_IN_INCHES)), LoadResString(u.designIn));
+        }
         QmClickButton(Item(dlg, IDCANCEL));
       });
     });

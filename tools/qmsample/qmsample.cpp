@@ -1,13 +1,21 @@
-// qmsample <scene 1-9> <palette.pal> <1251|1252> <out.qx>: writes one of the
-// sample designs the setup installs. Each scene is a small picture drawn
-// here (our own art: skies, hills, water, flowers, figures made of simple
-// shapes), built into beads with the palette as the new-design wizard would
-// build a picture, and saved as a design file.
+// qmsample <scene 1-9> <palette.pal> <1251|1252> <out.qx> <installed palette name>:
+// writes one of the sample designs the setup installs. Each scene is a small
+// picture drawn here (our own art: skies, hills, water, flowers, figures made
+// of simple shapes), built into beads with the palette as the new-design
+// wizard would build a picture, and saved as a design file.
+//
+// A sample is stored as a user's design is, with nothing of the machine that
+// built it: its palette path names the palette in the program's Palettes
+// folder ("Palettes/Delica.pal", found there when the design is opened
+// wherever the program is installed), and its picture is stored under the
+// scene's own file name ("Oaks.jpg").
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
+
+#include <unistd.h>
 
 #include "builder/PatternBuilder.h"
 #include "design/Pattern.h"
@@ -129,18 +137,20 @@ Rgb Summer(double u, double v) {  // a summer landscape with a church
 struct SceneInfo {
   Scene draw;
   int format;
+  const char* pictureName;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5) {
-    std::fprintf(stderr, "usage: qmsample <scene 1-9> <palette.pal> <1251|1252> <out.qx>\n");
+  if (argc != 6) {
+    std::fprintf(stderr, "usage: qmsample <scene 1-9> <palette.pal> <1251|1252> <out.qx> <installed palette name>\n");
     return 2;
   }
-  const SceneInfo scenes[9] = {{Icon, kFormatLoom},   {Hat, kFormatPeyote},     {Tarrowby, kFormatBrick},
-                               {Muses, kFormatLoom},  {Boy, kFormatPeyote},     {Oaks, kFormatLoom},
-                               {Roses, kFormatBrick}, {Ships, kFormatHerringbone}, {Summer, kFormatLoom}};
+  const SceneInfo scenes[9] = {
+      {Icon, kFormatLoom, "Icon.jpg"},     {Hat, kFormatPeyote, "Hat.jpg"},     {Tarrowby, kFormatBrick, "Tarrowby.jpg"},
+      {Muses, kFormatLoom, "Muses.jpg"},   {Boy, kFormatPeyote, "Boy.jpg"},     {Oaks, kFormatLoom, "Oaks.jpg"},
+      {Roses, kFormatBrick, "Roses.jpg"},  {Ships, kFormatHerringbone, "Ships.jpg"}, {Summer, kFormatLoom, "Summer.jpg"}};
   const int scene = std::atoi(argv[1]);
   if (scene < 1 || scene > 9) {
     std::fprintf(stderr, "qmsample: the scene is 1 to 9\n");
@@ -177,13 +187,29 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "qmsample: the design could not be built\n");
     return 1;
   }
-  CString picturePath;
-  CString why;
-  // The picture travels in the design as a JPEG written beside the program
-  // for the save and removed afterwards.
-  const bool saved = SaveDesignFile(CString(Utf8ToCodePage(argv[4], codePage)), design, palette, "", picturePath,
-                                    &picture, nullptr, &why);
-  if (!picturePath.IsEmpty()) std::remove(ToUtf8(picturePath).c_str());
+  // The picture travels in the design as a JPEG under the scene's name,
+  // written into a folder of its own for the save: the design stores the
+  // bare name, and the folder goes afterwards.
+  char absolute[4096];
+  std::string out = argv[4];
+  if (out.empty() || out[0] != '/') {
+    if (!getcwd(absolute, sizeof absolute)) return 1;
+    out = std::string(absolute) + "/" + out;
+  }
+  char work[] = "/tmp/qmsample-XXXXXX";
+  if (!mkdtemp(work) || chdir(work) != 0) {
+    std::fprintf(stderr, "qmsample: no temporary folder\n");
+    return 1;
+  }
+  CString picturePath = scenes[scene - 1].pictureName;
+  bool saved = picture.SaveFile(picturePath);
+  CString why = "the picture could not be written";
+  const CString palettePath = CString("Palettes/") + CString(Utf8ToCodePage(argv[5], codePage));
+  if (saved)
+    saved = SaveDesignFile(CString(Utf8ToCodePage(out.c_str(), codePage)), design, palette, palettePath, picturePath,
+                           &picture, nullptr, &why);
+  std::remove(scenes[scene - 1].pictureName);
+  if (chdir("/") == 0) rmdir(work);
   if (!saved) {
     std::fprintf(stderr, "qmsample: cannot write %s: %s\n", argv[4], why.GetString());
     return 1;
