@@ -253,7 +253,7 @@ void BM_FrameChangePaletteApply(benchmark::State& state) {
   CColorSet other = MakePalette();
   for (int i = 0; i < other.GetCount(); ++i) {
     const CRgbTriple c = other.GetItem(i).GetRgb();
-    other.GetItem(i).SetRgb(CRgbTriple(BYTE(c.r ^ 0x15), BYTE(c.g ^ 0x2A), BYTE(c.b ^ 0x33)));
+    other.GetItem(i).SetRgb(CRgbTriple(BYTE(c.GetRed() ^ 0x15), BYTE(c.GetGreen() ^ 0x2A), BYTE(c.GetBlue() ^ 0x33)));
   }
   const fs::path file = fs::temp_directory_path() / ("qm-bench-frame-" + std::to_string(getpid())) / "other.pal";
   other.SavePaletteAs(file.c_str());
