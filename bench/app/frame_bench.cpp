@@ -171,7 +171,7 @@ T* DialogOf(HWND dialog) {
 }
 
 template <class T>
-T* ToolWindow(Program& p, int tool) {
+T* ToolWindow(Program& p, CTabView::ToolSlot tool) {
   return dynamic_cast<T*>(p.View()->GetToolWindow(tool));
 }
 
