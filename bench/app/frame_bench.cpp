@@ -71,6 +71,8 @@ CPattern MakeDesign(int side, bool plain) {
   layout.beadWidth = layout.beadHeight = 0.1f;
   layout.format = kFormatLoom;
   design.CreateGrid(layout, 0);
+  // A plain design: one colour but for a bead of another in a corner.
+  design.SetBeadColorIndex(side - 1, side - 1, 1);
   if (plain) return design;
   std::mt19937 rng(31);
   for (int row = 0; row < side; ++row)
@@ -322,11 +324,13 @@ void BM_FrameMirror(benchmark::State& state) {
   for (auto _ : state) {
     p.Show(side);
     const double seconds = TimeToEnd(p, ID_EDIT_MIRROR, [&](HWND h) {
+      // The window tells the view by a posted message.
       ::SendMessage(h, WM_COMMAND, IDC_MIRROR_LEFT_RIGHT, 0);
+      QmPumpMessages(50);
       ::SendMessage(h, WM_COMMAND, IDOK, 0);
       return true;
     });
-    Report(state, seconds, p.Undo());
+    Report(state, p.View()->GetEditHistory().size() == 1 ? seconds : -1, p.Undo());
   }
 }
 QM_FRAME_BENCH(BM_FrameMirror);
@@ -464,7 +468,8 @@ void BM_FrameColorGroupApply(benchmark::State& state) {
 }
 QM_FRAME_BENCH(BM_FrameColorGroupApply);
 
-// The fill tool on a design of one colour: every bead filled by one click.
+// The fill tool on a design of one colour (but a corner bead): every bead
+// filled by one click.
 void BM_FrameFillWhole(benchmark::State& state) {
   QM_START(p);
   const int side = static_cast<int>(state.range(0));
