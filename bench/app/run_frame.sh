@@ -6,14 +6,19 @@
 # with the tree's own; the benchmark source is the same for both.
 #
 #   bash bench/app/run_frame.sh     (BUILD=<folder>, BEFORE=<commit>,
-#                                    FILTER=<regex>, ITERATIONS=<n>)
+#                                    FILTER=<regex>, ITERATIONS=<n>,
+#                                    BEFORE_ITERATIONS=<n>)
+#
+# The old progress repaints once per bead: its million-bead runs take
+# minutes, so it runs once per benchmark unless told otherwise.
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 BUILD=${BUILD:-$ROOT/build/bench}
 BEFORE=${BEFORE:-918a3ff}
 FILTER=${FILTER:-BM_Frame}
-export QM_FRAME_ITERATIONS=${ITERATIONS:-3}
+ITERATIONS=${ITERATIONS:-3}
+BEFORE_ITERATIONS=${BEFORE_ITERATIONS:-1}
 
 if ! [ -f "$BUILD/build.ninja" ]; then
   cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_SANITIZE=OFF >/dev/null
@@ -35,11 +40,15 @@ cmake --build "$BUILD" --target bench_app -j3 >/dev/null
 
 echo "machine: $(nproc) processors, load average $(cut -d' ' -f1-3 /proc/loadavg)"
 OUT=$(mktemp -d)
-for which in before after; do
+for which in after before; do
   binary=$BUILD/bench/bench_app
-  [ "$which" = before ] && binary=$BUILD/bench/bench_app_before
-  QT_QPA_PLATFORM=offscreen "$binary" --benchmark_filter="$FILTER" --benchmark_format=json \
-    >"$OUT/$which.json" 2>/dev/null || true
+  n=$ITERATIONS
+  if [ "$which" = before ]; then
+    binary=$BUILD/bench/bench_app_before
+    n=$BEFORE_ITERATIONS
+  fi
+  QM_FRAME_ITERATIONS=$n QT_QPA_PLATFORM=offscreen "$binary" --benchmark_filter="$FILTER" \
+    --benchmark_format=json >"$OUT/$which.json" 2>/dev/null || true
 done
 python3 - "$OUT/before.json" "$OUT/after.json" <<'PY'
 import json, sys
