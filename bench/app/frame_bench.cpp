@@ -131,8 +131,10 @@ class Program {
     QmPumpMessages(200);
   }
   void Command(UINT id) { Frame()->SendMessage(WM_COMMAND, id); }
-  // Edit > Undo with the view painted, in seconds.
+  // Edit > Undo with the view painted, in seconds; -1 when the command
+  // left no step to undo.
   double Undo() {
+    if (View()->GetEditHistory().empty()) return -1;
     const Clock::time_point start = Clock::now();
     Command(ID_EDIT_UNDO_STEP);
     View()->UpdateWindow();
@@ -197,8 +199,10 @@ double TimeToEnd(Program& p, UINT id, const std::function<bool(HWND)>& drive) {
   return ok ? Seconds(start) : -1;
 }
 
-void Report(benchmark::State& state, double seconds, double undo = -1) {
-  if (seconds < 0) {
+constexpr double kNoUndo = -2;
+
+void Report(benchmark::State& state, double seconds, double undo = kNoUndo) {
+  if (seconds < 0 || undo == -1) {
     state.SkipWithError("the window did not do its work");
     return;
   }
@@ -335,13 +339,14 @@ void BM_FrameMirror(benchmark::State& state) {
 }
 QM_FRAME_BENCH(BM_FrameMirror);
 
-// Edit > Design by sample: a sample of 2 x 2, Apply, then Cancel (OK
-// empties the history: no undo).
+// Edit > Design by sample: the design of side / 2 beads repeated 2 x 2 (a
+// design of side x side beads), Apply, then Cancel (OK empties the
+// history: no undo).
 void BM_FrameDesignBySampleApply(benchmark::State& state) {
   QM_START(p);
   const int side = static_cast<int>(state.range(0));
   for (auto _ : state) {
-    p.Show(side);
+    p.Show(side / 2);
     double seconds = -1;
     RunModal(p, ID_EDIT_DESIGN_BY_SAMPLE, [&](HWND h) {
       ::SetDlgItemText(h, IDC_SAMPLE_ACROSS, "2");
@@ -350,7 +355,7 @@ void BM_FrameDesignBySampleApply(benchmark::State& state) {
       const Clock::time_point start = Clock::now();
       QmClickButton(::GetDlgItem(h, IDC_SAMPLE_APPLY));
       p.View()->UpdateWindow();
-      seconds = Seconds(start);
+      if (p.View()->GetPattern()->GetColumnCount() == static_cast<unsigned>(side / 2 * 2)) seconds = Seconds(start);
       QmClickButton(::GetDlgItem(h, IDCANCEL));
     });
     Report(state, seconds);
