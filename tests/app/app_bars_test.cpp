@@ -307,8 +307,8 @@ TEST_F(Bars, AProgressReportedPerBeadRepaintsOnlyWhatItDrawsAtAScreensPace) {
     const int paints = bar->GetPaintCount() - shown;
     EXPECT_GE(paints, 1);
     EXPECT_LE(paints, ms / kProgressRepaintMs + 2) << ms << " ms";
-    // The bar at 200 pixels and more has 160 bands: one repaint per band at most.
-    EXPECT_LE(paints, 161);
+    // The default gradient has 159 bands: one repaint per band at most.
+    EXPECT_LE(paints, 160);
     // Nothing changes on the bar for a while, the reports go on: what was
     // held back is drawn without the message loop.
     std::this_thread::sleep_for(std::chrono::milliseconds(kProgressRepaintMs + 5));
@@ -316,7 +316,8 @@ TEST_F(Bars, AProgressReportedPerBeadRepaintsOnlyWhatItDrawsAtAScreensPace) {
     EXPECT_FALSE(invalid(bar));
     EXPECT_NEAR(filledShare(bar), 0.5, 0.05);
     for (int i = kBeads / 2 + 1; i <= kBeads; ++i) progress.SetPos(i);
-    EXPECT_LE(bar->GetPaintCount() - shown, 2 * 161);
+    // Every band, the empty end, and the pictures taken here.
+    EXPECT_LE(bar->GetPaintCount() - shown, 160 + 3);
     // The end: the empty face, drawn at once.
     EXPECT_FALSE(invalid(bar));
     EXPECT_EQ(filledShare(bar), 0.0);
