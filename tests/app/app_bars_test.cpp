@@ -2,9 +2,13 @@
 // splash.
 #include <QImage>
 
+#include <chrono>
+#include <thread>
+
 #include "app/AboutDlg.h"
 #include "controls/AccelTable.h"
 #include "app/FrameProgress.h"
+#include "lang/ids/file.h"
 #include "lang/ids/shell.h"
 #include "tests/app/app_fixture.h"
 
@@ -271,6 +275,65 @@ TEST_F(Bars, TheGradientBarUncoversItsBands) {
   bar.SetPos(50);
   row = paint();
   for (COLORREF c : row) EXPECT_EQ(c, RGB(255, 255, 255));
+}
+
+// A search that reports once per bead on a 300 x 300 design: the status
+// bar's progress repaints only when its filled extent changes and no more
+// often than once per kProgressRepaintMs, a change held back is drawn by a
+// later report once the time has come, and the end is drawn at once. The
+// plain bar of the lighter progress shows while the operation runs too.
+TEST_F(Bars, AProgressReportedPerBeadRepaintsOnlyWhatItDrawsAtAScreensPace) {
+  constexpr int kBeads = 90000;
+  CAppStatusBar& status = Frame()->GetAppStatusBar();
+  auto invalid = [](CWnd* w) { return ::GetUpdateRect(w->m_hWnd, nullptr, FALSE) != FALSE; };
+  auto filledShare = [](CWnd* w) {
+    const QImage picture = QmRenderWindow(w->m_hWnd, false);
+    const QRgb face = QColor(GetRValue(::GetSysColor(COLOR_BTNFACE)), GetGValue(::GetSysColor(COLOR_BTNFACE)),
+                             GetBValue(::GetSysColor(COLOR_BTNFACE))).rgb();
+    int filled = 0;
+    for (int x = 0; x < picture.width(); ++x)
+      if ((picture.pixel(x, picture.height() / 2) & 0xFFFFFF) != (face & 0xFFFFFF)) ++filled;
+    return static_cast<double>(filled) / picture.width();
+  };
+  {
+    CStatusProgress progress(static_cast<IProgressHost*>(Frame()), kBeads, "Searching");
+    auto* bar = dynamic_cast<CGradientProgressCtrl*>(status.GetDlgItem(7));
+    ASSERT_NE(bar, nullptr);
+    QmPumpMessages(50);
+    const int shown = bar->GetPaintCount();
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 1; i <= kBeads / 2; ++i) progress.SetPos(i);
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const int paints = bar->GetPaintCount() - shown;
+    EXPECT_GE(paints, 1);
+    EXPECT_LE(paints, ms / kProgressRepaintMs + 2) << ms << " ms";
+    // The default gradient has 159 bands: one repaint per band at most.
+    EXPECT_LE(paints, 160);
+    // Nothing changes on the bar for a while, the reports go on: what was
+    // held back is drawn without the message loop.
+    std::this_thread::sleep_for(std::chrono::milliseconds(kProgressRepaintMs + 5));
+    for (int i = 0; i < 200; ++i) progress.SetPos(kBeads / 2);
+    EXPECT_FALSE(invalid(bar));
+    EXPECT_NEAR(filledShare(bar), 0.5, 0.05);
+    for (int i = kBeads / 2 + 1; i <= kBeads; ++i) progress.SetPos(i);
+    // Every band, the empty end, and the pictures taken here.
+    EXPECT_LE(bar->GetPaintCount() - shown, 160 + 3);
+    // The end: the empty face, drawn at once.
+    EXPECT_FALSE(invalid(bar));
+    EXPECT_EQ(filledShare(bar), 0.0);
+  }
+  EXPECT_EQ(status.GetDlgItem(7), nullptr);
+  {
+    CSimpleStatusProgress progress(static_cast<IProgressHost*>(Frame()), kBeads, IDS_SCANNING_ORIGINAL);
+    CWnd* plain = status.GetDlgItem(7);
+    ASSERT_NE(plain, nullptr);
+    for (int i = 1; i <= kBeads / 2; ++i) progress.SetPos(i);
+    std::this_thread::sleep_for(std::chrono::milliseconds(kProgressRepaintMs + 5));
+    for (int i = 0; i < 200; ++i) progress.SetPos(kBeads / 2);
+    EXPECT_FALSE(invalid(plain));
+    for (int i = kBeads / 2 + 1; i <= kBeads; ++i) progress.SetPos(i);
+    EXPECT_FALSE(invalid(plain));
+  }
 }
 
 TEST(Splash, AlphaStepsAndCloseAtTickForty) {
