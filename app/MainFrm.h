@@ -136,6 +136,9 @@ class CMainFrame : public CFrameWnd,
   afx_msg void OnTimer(UINT_PTR nIDEvent);
   afx_msg BOOL OnCopyData(CWnd* pWnd, COPYDATASTRUCT* pCopyDataStruct);
   afx_msg void OnDropDown(NMHDR* pNMHDR, LRESULT* pResult);
+  // Save and Save As by a shortcut key while an editing window is open: the
+  // disabled command says why instead of doing nothing.
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
   // ---- The command table (MainFrmCommands.cpp) ----
   afx_msg void OnFileNew();

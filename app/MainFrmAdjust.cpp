@@ -5,6 +5,7 @@
 #include "dialogs/ChangePaletteDlg.h"
 #include "dialogs/PropSheet.h"
 #include "lang/ids/adjust.h"
+#include "lang/ids/shell.h"
 #include "view/CtrlPane.h"
 #include "view/TabView.h"
 
@@ -16,6 +17,7 @@ void CMainFrame::OnAdjustColors() {
   const CPattern before(*view->GetPattern());
   bool changed = false;
   {
+    const CTabView::CEditingWindowRun running(view, ID_EDIT_ADJUST_COLORS);
     CAdjustSheet sheet(view->GetPattern(), view->GetColorSet(), IDS_ADJUST_COLORS, this, 0);
     sheet.DoModal();
     changed = sheet.IsChanged();
@@ -37,6 +39,9 @@ void CMainFrame::OnChangePalette() {
   CTabView* view = GetTabView();
   if (!view || !view->GetPattern()->HasBeads()) return;
   CChangePaletteDlg dialog(view->GetPattern(), view->GetColorSet(), this);
-  if (dialog.DoModal() != IDOK) return;
+  {
+    const CTabView::CEditingWindowRun running(view, ID_EDIT_CHANGE_PALETTE);
+    if (dialog.DoModal() != IDOK) return;
+  }
   if (CCtrlPane* pane = GetCtrlPane()) pane->FillColorList();
 }

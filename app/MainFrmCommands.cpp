@@ -144,9 +144,24 @@ void CMainFrame::OnUpdateDesign(CCmdUI* pCmdUI) {
   IsToolOpen(pCmdUI);
 }
 
+// Save and Save As are off while any window that changes or tints the
+// design is open (a tool window or a modal editing window): the design on
+// screen is then not the one to write.
 void CMainFrame::OnUpdateSave(CCmdUI* pCmdUI) {
   CTabView* view = GetTabView();
-  pCmdUI->Enable(HasDesignBeads() && view && !view->GetToolWindow(CTabView::kToolSeparated));
+  pCmdUI->Enable(HasDesignBeads() && view && !view->IsEditingWindowOpen());
+}
+
+BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const UINT id = LOWORD(wParam);
+  CTabView* view = GetTabView();
+  // A menu item or shortcut key (no control) of a save refused by its
+  // update rule for an open editing window: the view tells which window to
+  // close. Other disabled commands stay silent, as greyed items are.
+  if (lParam == 0 && (id == ID_FILE_SAVE_DESIGN || id == ID_FILE_SAVE_DESIGN_AS) && view && HasDesignBeads() &&
+      view->RefuseSaveWhileEditing())
+    return TRUE;
+  return CFrameWnd::OnCommand(wParam, lParam);
 }
 
 void CMainFrame::OnUpdateBeads(CCmdUI* pCmdUI) { pCmdUI->Enable(HasDesignBeads()); }
@@ -265,7 +280,10 @@ void CMainFrame::OnTextByBeads() {
 }
 
 void CMainFrame::OnUseOnlyColors() {
-  if (CTabView* view = GetTabView()) CReduceColorsNumberDlg::Run(view, this);
+  CTabView* view = GetTabView();
+  if (!view) return;
+  const CTabView::CEditingWindowRun running(view, ID_EDIT_USE_ONLY_COLORS);
+  CReduceColorsNumberDlg::Run(view, this);
 }
 
 void CMainFrame::OnRemoveSeparate() {
@@ -275,12 +293,16 @@ void CMainFrame::OnRemoveSeparate() {
 void CMainFrame::OnDesignBySample() {
   CTabView* view = GetTabView();
   if (!view || !view->GetPattern()->HasBeads() || view->IsToolDialogOpen()) return;
+  const CTabView::CEditingWindowRun running(view, ID_EDIT_DESIGN_BY_SAMPLE);
   CDesignBySampleDlg dialog(view, this);
   if (dialog.DoModal() == IDOK) view->ClearEditHistory();
 }
 
 void CMainFrame::OnMirror() {
-  if (CTabView* view = GetTabView()) view->OnMirror();
+  CTabView* view = GetTabView();
+  if (!view) return;
+  const CTabView::CEditingWindowRun running(view, ID_EDIT_MIRROR);
+  view->OnMirror();
 }
 
 void CMainFrame::OnRowsColumns() {

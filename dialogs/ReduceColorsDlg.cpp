@@ -38,6 +38,10 @@ INT_PTR CReduceColorsNumberDlg::Run(CTabView* view, CWnd* frame) {
   *view->GetPattern() = dialog.GetWorkingPattern();
   *view->GetColorSet() = dialog.GetWorkingPalette();
   view->SetPaletteModified();
+  // The colours left are numbered again from the design's symbols, most
+  // used first, as a new design is: no colour keeps the symbol it had among
+  // more colours.
+  view->GetColorSet()->AssignSymbolsByUsage(*view->GetPattern());
   view->CountUsedColors();
   view->OnPatternChanged(true);
   view->RecordChanges(kept);

@@ -3,7 +3,9 @@
 // user checks. It works on copies of the design and palette and shows them
 // before (left) and after (right); every Apply reduces the working copy
 // further. OK after an Apply hands the copies to the view as one history
-// step; Cancel, or OK without Apply, changes nothing.
+// step, with the chart symbols numbered again by use (the most used colour
+// gets the design's first symbol); Cancel, or OK without Apply, changes
+// nothing.
 #pragma once
 
 #include "controls/Buttons.h"

@@ -508,6 +508,15 @@ void CTabView::SetToolWindow(ToolSlot slot, CWnd* window) {
   m_windowTools[slot] = dynamic_cast<IViewToolDialog*>(window);
 }
 
+CTabView::CEditingWindowRun::CEditingWindowRun(CTabView* view, UINT command)
+    : view_(view), keptCommand_(view ? view->m_editingCommand : 0) {
+  if (view_) view_->m_editingCommand = command;
+}
+
+CTabView::CEditingWindowRun::~CEditingWindowRun() {
+  if (view_) view_->m_editingCommand = keptCommand_;
+}
+
 void CTabView::DropPatternView() {
   delete m_patternView;
   m_patternView = nullptr;

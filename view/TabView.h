@@ -99,6 +99,10 @@ class CTabView : public CScrollView, public ITabView {
   bool ShowDesignFileDialog(CString& path, bool open);
   bool ShowImportDialog(CString& path);
   bool SaveDesignFile(const CString& path, bool addToRecent);
+  // While an editing window is open (IsEditingWindowOpen) the saves above
+  // write nothing: this tells the user which window to close first and
+  // answers true when it did so.
+  bool RefuseSaveWhileEditing();
   bool LoadOriginalImage(const char* path);
   bool LoadPaletteBlob(const BYTE* bytes, size_t size);
   void SavePaletteAs();
@@ -123,6 +127,27 @@ class CTabView : public CScrollView, public ITabView {
   // cancels the drawing tool's gesture.
   CWnd* GetToolWindow(ToolSlot slot) const;
   void SetToolWindow(ToolSlot slot, CWnd* window);
+
+  // A modal window that changes the design in place while it runs (Mirror,
+  // Use only XX colors, Design by sample, Adjust colors, Change Palette):
+  // its command holds one of these for the run. The command id names the
+  // window when a save is refused.
+  class CEditingWindowRun {
+   public:
+    CEditingWindowRun(CTabView* view, UINT command);
+    ~CEditingWindowRun();
+    CEditingWindowRun(const CEditingWindowRun&) = delete;
+    CEditingWindowRun& operator=(const CEditingWindowRun&) = delete;
+
+   private:
+    CTabView* view_;
+    UINT keptCommand_;
+  };
+  // Whether a window that changes or tints the design is open: a tool
+  // window in its slot or a modal editing window. The design on screen is
+  // then a change in progress (or a tinted palette), so the design file is
+  // not written: the saves refuse and say why.
+  bool IsEditingWindowOpen() const { return IsToolDialogOpen() || m_editingCommand != 0; }
 
   // ---- The mouse tools (TabViewTools.cpp) ----
   // The drawing tool behind a tool number of the control pane; the view
@@ -323,6 +348,8 @@ class CTabView : public CScrollView, public ITabView {
   IViewToolSource* m_toolSource = nullptr;
   CTabViewImageOwner m_imageOwner{this};
   CWnd* m_toolWindows[kToolSlotCount] = {};
+  // The command of the modal editing window running now (0: none).
+  UINT m_editingCommand = 0;
   // The mouse side of each open window (null for a window without one).
   IViewToolDialog* m_windowTools[kToolSlotCount] = {};
   std::map<int, std::unique_ptr<IViewMouseTool>> m_drawingTools;

@@ -6,6 +6,7 @@
 // succeeded.
 #include <cstring>
 
+#include "controls/CommandName.h"
 #include "controls/RecentFiles.h"
 #include "controls/ShellOpen.h"
 #include "core/DialogServices.h"
@@ -181,12 +182,37 @@ bool CTabView::OnFileSave() {
 }
 
 bool CTabView::OnFileSaveAs() {
+  // Refused before the file dialog, not after the user picked a name.
+  if (RefuseSaveWhileEditing()) return false;
   CString path;
   if (!ShowDesignFileDialog(path, false)) return false;
   return SaveDesignFile(path, true);
 }
 
+bool CTabView::RefuseSaveWhileEditing() {
+  if (!IsEditingWindowOpen()) return false;
+  // The window is named by its caption, a modal one by its command.
+  CString name;
+  for (CWnd* window : m_toolWindows) {
+    if (window && window->GetSafeHwnd()) {
+      window->GetWindowText(name);
+      break;
+    }
+  }
+  if (name.IsEmpty() && m_editingCommand != 0) {
+    name = GetCommandName(m_editingCommand);
+    name.TrimRight('.');  // "Adjust colors..." is named without its dots
+  }
+  CString text;
+  text.Format(LoadResString(IDS_SAVE_WHILE_WINDOW_OPEN), name.GetString());
+  AppMessageBox(text, kMbIconStop);
+  return true;
+}
+
 bool CTabView::SaveDesignFile(const CString& path, bool addToRecent) {
+  // The design on screen is a change in progress (or tinted) while an
+  // editing window is open: what the file would get is not the design.
+  if (RefuseSaveWhileEditing()) return false;
   CString own;
   m_design.GetFilePath(own);
   // Another design's file (".txt" made ".qx", the ".qx" beside a ".fw")

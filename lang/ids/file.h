@@ -69,3 +69,5 @@
 #define IDS_PALETTE_VERSION_PLAIN 7321
 #define IDS_PALETTE_VERSION_SHEET 7322
 #define IDS_PALETTE_VERSION_SHEET_IMAGE 7323
+// A save refused while a window that changes the design is open.
+#define IDS_SAVE_WHILE_WINDOW_OPEN 7330

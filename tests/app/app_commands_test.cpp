@@ -1,5 +1,7 @@
 // The command table: the update rule of each command in each state, the
 // save prompt, the recent designs and the messages of what is not there yet.
+#include <optional>
+
 #include "controls/CommandName.h"
 #include "controls/RecentFiles.h"
 #include "image/Image.h"
@@ -37,28 +39,35 @@ TEST_F(CommandTable, UpdateRulesInEachState) {
   };
   CWnd tool;
   // States: no beads, beads, beads with a tool window, beads with the
-  // separated-beads window.
-  for (int state = 0; state < 4; ++state) {
+  // separated-beads window, beads while a modal editing window runs. Save
+  // and Save As are off whenever a window that changes the design is open.
+  for (int state = 0; state < 5; ++state) {
+    std::optional<CTabView::CEditingWindowRun> modal;
     if (state == 1) GiveBeads(View(), false);
     if (state == 2) View()->SetToolWindow(CTabView::kToolText, &tool);
     if (state == 3) {
       View()->SetToolWindow(CTabView::kToolText, nullptr);
       View()->SetToolWindow(CTabView::kToolSeparated, &tool);
     }
-    const bool beads = state > 0, toolOpen = state >= 2;
+    if (state == 4) {
+      View()->SetToolWindow(CTabView::kToolSeparated, nullptr);
+      modal.emplace(View(), ID_EDIT_MIRROR);
+    }
+    const bool beads = state > 0, toolOpen = state == 2 || state == 3, editing = state >= 2;
+    EXPECT_EQ(View()->IsEditingWindowOpen(), editing) << "state " << state;
     for (const auto& c : commands) {
       bool expected = true;
       switch (c.rule) {
         case kFree: expected = !toolOpen; break;
         case kDesign: expected = beads && !toolOpen; break;
-        case kSave: expected = beads && state != 3; break;
+        case kSave: expected = beads && !editing; break;
         case kBeads: expected = beads; break;
         case kOn: expected = true; break;
       }
       EXPECT_EQ(QueryCommand(Frame(), c.id).enabled, expected) << "command " << c.id << " state " << state;
     }
   }
-  View()->SetToolWindow(CTabView::kToolSeparated, nullptr);
+  EXPECT_FALSE(View()->IsEditingWindowOpen());
   // A toolbar button without a handler is disabled.
   EXPECT_FALSE(QueryCommand(Frame(), ID_DESIGN_SUMMARY).enabled);
 }

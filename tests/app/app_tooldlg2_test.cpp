@@ -4,6 +4,7 @@
 // history where the grid changed) that Edit > Undo takes back and a saved
 // design keeps; Cancel or closing leaves design, palette, modified flag and
 // history as they were; closing the frame with windows open ends cleanly.
+#include <algorithm>
 #include <cstdlib>
 #include <QImage>
 
@@ -175,6 +176,47 @@ TEST_F(ToolCommandsTest, DesignBySampleOkEmptiesTheHistoryAndUseOnlyColoursIsOne
   ASSERT_EQ(view->GetEditHistory().size(), 1u);
   Command(ID_EDIT_UNDO_STEP);
   EXPECT_EQ(Rows(), (std::vector<std::string>{"312312", "230230"}));
+}
+
+// After a reduction the chart symbols are numbered again by use from the
+// design's symbol list: the most used colour gets the first symbol. Cancel
+// leaves every colour its symbol.
+TEST_F(ToolCommandsTest, UseOnlyColoursNumbersTheChartSymbolsByUseAndCancelKeepsThem) {
+  StoreAcceptedSettings();
+  ASSERT_TRUE(Start());
+  Put({"000012", "000003", "000000"});
+  CTabView* view = View();
+  view->GetPattern()->m_symbolSet.m_codes = {'a', 'b', 'c', 'd'};
+  // Symbols against use: the most used colour 0 has the last one.
+  const int kept[] = {'d', 'c', 'b', 'a'};
+  for (int i = 0; i < 4; ++i) view->GetColorSet()->SetColorSymbol(i, kept[i], 0);
+  auto symbols = [&] {
+    std::vector<int> out;
+    for (int i = 0; i < view->GetColorSet()->GetCount(); ++i) out.push_back(view->GetColorSet()->GetItem(i).symbol);
+    return out;
+  };
+  auto reduceTo2Then = [&](int button) {
+    qmtest::SetModalHook([button](HWND h) {
+      ::SetDlgItemText(h, IDC_ONLY_LIMIT, "2");
+      QmClickButton(::GetDlgItem(h, IDC_ONLY_APPLY));
+      QmClickButton(::GetDlgItem(h, button));
+    });
+    Command(ID_EDIT_USE_ONLY_COLORS);
+    qmtest::SetModalHook(nullptr);
+  };
+  reduceTo2Then(IDCANCEL);
+  EXPECT_EQ(symbols(), std::vector<int>(std::begin(kept), std::end(kept)));
+
+  reduceTo2Then(IDOK);
+  // Two colours left; the most used has 'a', the other 'b'.
+  std::vector<std::pair<int, int>> used;  // (count, colour)
+  for (int i = 0; i < view->GetColorSet()->GetCount(); ++i)
+    if (view->GetColorSet()->GetItem(i).count > 0) used.emplace_back(view->GetColorSet()->GetItem(i).count, i);
+  ASSERT_EQ(used.size(), 2u);
+  std::sort(used.rbegin(), used.rend());
+  EXPECT_EQ(used[0].second, 0);
+  EXPECT_EQ(view->GetColorSet()->GetItem(used[0].second).symbol, 'a');
+  EXPECT_EQ(view->GetColorSet()->GetItem(used[1].second).symbol, 'b');
 }
 
 TEST_F(ToolCommandsTest, ClosingTheFrameWithWindowsAndPreviewsOpenEndsCleanly) {
