@@ -52,7 +52,10 @@ END_MESSAGE_MAP()
 
 CAdjustPage::CAdjustPage(UINT normalTemplate, UINT compactTemplate, CColorSet* palette, const SliderSpec* specs,
                          int count)
-    : CPropertyPage(IsSmallScreen() ? compactTemplate : normalTemplate), palette_(palette), sliderCount_(count) {
+    : CPropertyPage(IsSmallScreen() ? compactTemplate : normalTemplate),
+      palette_(palette),
+      snapshot_(std::make_shared<const CPattern>()),
+      sliderCount_(count) {
   for (int i = 0; i < count; ++i) specs_[i] = specs[i];
 }
 
@@ -89,7 +92,8 @@ void CAdjustPage::RememberPositions() {
 
 BOOL CAdjustPage::OnSetActive() {
   RememberPositions();
-  if (CAdjustSheet* sheet = Sheet()) snapshot_ = *sheet->GetWorkingPattern();
+  if (CAdjustSheet* sheet = Sheet()) snapshot_ = std::make_shared<const CPattern>(*sheet->GetWorkingPattern());
+  stepTaken_ = false;
   return CPropertyPage::OnSetActive();
 }
 
@@ -111,7 +115,37 @@ void CAdjustPage::PutPositionsAndRestart(const int* positions, int count) {
   for (int i = 0; i < count && i < sliderCount_; ++i)
     if (sliders_[i].GetSafeHwnd()) sliders_[i].SetPos(positions[i]);
   WriteLabels();
-  if (CAdjustSheet* sheet = Sheet()) sheet->SetWorkingPattern(snapshot_);
+  if (CAdjustSheet* sheet = Sheet()) sheet->SetWorkingPattern(*snapshot_);
+}
+
+void CAdjustPage::ShowValues(int a, int b, int c) {
+  const int values[kMaxSliders] = {a, b, c};
+  for (int i = 0; i < sliderCount_; ++i)
+    if (sliders_[i].GetSafeHwnd()) sliders_[i].SetPos(values[i]);
+  WriteLabels();
+}
+
+void CAdjustPage::Recompute(const std::shared_ptr<const CPattern>& base, const int values[3]) {
+  snapshot_ = base;
+  SetValues(values[0], values[1], values[2]);
+}
+
+void CAdjustPage::Restart(const std::shared_ptr<const CPattern>& base) {
+  snapshot_ = base;
+  CWaitCursor wait;
+  if (CAdjustSheet* sheet = Sheet()) sheet->SetWorkingPattern(*snapshot_);
+  FinishAdjustment();
+}
+
+void CAdjustPage::Settle(bool stepTaken) {
+  RememberPositions();
+  stepTaken_ = stepTaken;
+}
+
+bool CAdjustPage::TakeStep() {
+  const bool taken = stepTaken_;
+  stepTaken_ = true;
+  return taken;
 }
 
 void CAdjustPage::FinishAdjustment() {
@@ -121,7 +155,8 @@ void CAdjustPage::FinishAdjustment() {
 
 void CAdjustPage::Reset() {
   if (!initialised_) return;
-  if (CAdjustSheet* sheet = Sheet()) snapshot_ = *sheet->GetInitialPattern();
+  if (CAdjustSheet* sheet = Sheet()) snapshot_ = sheet->GetInitialBase();
+  stepTaken_ = false;
   for (int i = 0; i < sliderCount_; ++i)
     if (sliders_[i].GetSafeHwnd()) sliders_[i].SetPos(specs_[i].neutral);
   WriteLabels();
@@ -232,9 +267,15 @@ void CRGBPage::SetChannel(int channel, int position, int) {
   WriteLabels();
   CAdjustSheet* sheet = Sheet();
   if (!sheet) return;
-  sheet->SetWorkingPattern(snapshot_);
+  sheet->SetWorkingPattern(*snapshot_);
   if (palette_) ShiftChannel(*sheet->GetWorkingPattern(), *palette_, channel, ShiftOf(position));
   FinishAdjustment();
+}
+
+void CRGBPage::ShowValues(int channel, int position, int) {
+  if (channel < 0 || channel > 2) return;
+  if (sliders_[channel].GetSafeHwnd()) sliders_[channel].SetPos(position);
+  WriteLabels();
 }
 
 void CRGBPage::ShiftChannel(CPattern& design, const CColorSet& palette, int channel, float shift) {
@@ -271,7 +312,7 @@ void CRGBPage::ShiftChannel(CPattern& design, const CColorSet& palette, int chan
 CAdjustSheet::CAdjustSheet(CPattern* design, CColorSet* palette, UINT captionId, CWnd* parent, UINT startPage)
     : CPropertySheet(captionId, parent, startPage),
       design_(design),
-      initial_(*design),
+      initial_(std::make_shared<CPattern>(*design)),
       working_(*design),
       palette_(palette),
       brightness_(palette),
@@ -412,7 +453,7 @@ bool CAdjustSheet::RenderPreview(bool after) {
   const SIZE size = PreviewSize(after);
   CClientDC dc(this);
   CBitmap bitmap;
-  if (!RenderPatternThumbnail(&dc, after ? working_ : initial_, *palette_, size, 2, bitmap, GetViewBackgroundColor()))
+  if (!RenderPatternThumbnail(&dc, after ? working_ : *initial_, *palette_, size, 2, bitmap, GetViewBackgroundColor()))
     return false;
   slot = new CImage(static_cast<HBITMAP>(bitmap.GetSafeHandle()));
   bitmap.DeleteObject();
@@ -429,7 +470,11 @@ bool CAdjustSheet::RenderAfter() {
 }
 
 void CAdjustSheet::PushStep(const CUndoAdjustStep& step) {
+  CAdjustPage* page = GetAdjustPage(step.m_page);
+  StepRecord record{step, page ? page->GetBase() : nullptr, page && page->TakeStep()};
+  records_.resize(static_cast<size_t>(steps_.GetPosition() + 1));
   steps_.Push(step);
+  records_.push_back(std::move(record));
   UpdateUndoButtons();
 }
 
@@ -446,13 +491,25 @@ void CAdjustSheet::UpdateUndoButtons() {
   }
 }
 
+CAdjustPage* CAdjustSheet::ShowStepPage(int page) {
+  if (page != GetActiveIndex()) SetActivePage(page);
+  return GetAdjustPage(page);
+}
+
 void CAdjustSheet::OnUndo() {
+  const int at = steps_.GetPosition();
   CUndoAdjustStep step;
   if (!steps_.Undo(step)) return;
-  if (step.m_page == GetActiveIndex()) {
-    if (CAdjustPage* page = GetAdjustPage(step.m_page)) page->SetValues(step.m_old[0], step.m_old[1], step.m_old[2]);
-  } else {
-    SetActivePage(step.m_page);
+  const StepRecord& record = records_[static_cast<size_t>(at)];
+  if (CAdjustPage* page = ShowStepPage(step.m_page); page && record.base) {
+    // The design before the step: what the step before it made from the
+    // same base, or the base itself when the step was the first from it.
+    if (record.continues && at > 0)
+      page->Recompute(record.base, records_[static_cast<size_t>(at - 1)].step.m_new);
+    else
+      page->Restart(record.base);
+    page->ShowValues(step.m_old[0], step.m_old[1], step.m_old[2]);
+    page->Settle(record.continues);
   }
   UpdateUndoButtons();
 }
@@ -460,10 +517,10 @@ void CAdjustSheet::OnUndo() {
 void CAdjustSheet::OnRedo() {
   CUndoAdjustStep step;
   if (!steps_.Redo(step)) return;
-  if (step.m_page == GetActiveIndex()) {
-    if (CAdjustPage* page = GetAdjustPage(step.m_page)) page->SetValues(step.m_new[0], step.m_new[1], step.m_new[2]);
-  } else {
-    SetActivePage(step.m_page);
+  const StepRecord& record = records_[static_cast<size_t>(steps_.GetPosition())];
+  if (CAdjustPage* page = ShowStepPage(step.m_page); page && record.base) {
+    page->Recompute(record.base, step.m_new);
+    page->Settle(true);
   }
   UpdateUndoButtons();
 }
@@ -471,7 +528,7 @@ void CAdjustSheet::OnRedo() {
 void CAdjustSheet::OnBackToOriginal() {
   if (changed_) {
     CWaitCursor wait;
-    working_ = initial_;
+    working_ = *initial_;
     RenderAfter();
   }
   brightness_.Reset();

@@ -7,9 +7,16 @@
 // The caller's order: copy the design, run the sheet, and when IsChanged
 // answers true (whatever button closed it) record one edit-history step
 // from the copy.
+//
+// Undo and Redo take back or make again exactly one slider step, on the
+// page it belongs to (that page is shown). Each step keeps the design its
+// page's adjustment started from (shared by the steps of one visit to the
+// page), so the working design after any Undo or Redo is the one the user
+// had at that point.
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "controls/Buttons.h"
 #include "controls/Edits.h"
@@ -33,7 +40,9 @@ class CAdjustPage : public CPropertyPage {
   CSliderCtrl& GetSlider(int i) { return sliders_[i]; }
   int GetSliderCount() const { return sliderCount_; }
   int GetRemembered(int i) const { return remembered_[i]; }
-  const CPattern& GetSnapshot() const { return snapshot_; }
+  const CPattern& GetSnapshot() const { return *snapshot_; }
+  // The design the page's adjustments start from, as the steps keep it.
+  const std::shared_ptr<const CPattern>& GetBase() const { return snapshot_; }
   // The label text of slider i at a position.
   virtual CString LabelText(int i, int position) const = 0;
 
@@ -41,6 +50,20 @@ class CAdjustPage : public CPropertyPage {
   // them) and its "Back to original".
   virtual void SetValues(int a, int b, int c) = 0;
   virtual void Reset();
+  // The sliders at a step's values (the RGB page: one channel), labels
+  // rewritten, nothing recomputed.
+  virtual void ShowValues(int a, int b, int c);
+
+  // For the sheet's Undo and Redo: the page starts from the base again and
+  // shows the step's values recomputed (Recompute) or the base itself
+  // (Restart); Settle then remembers the shown positions and whether a
+  // step was already taken from the base.
+  void Recompute(const std::shared_ptr<const CPattern>& base, const int values[3]);
+  void Restart(const std::shared_ptr<const CPattern>& base);
+  void Settle(bool stepTaken);
+  // For PushStep: whether a step was already taken from the base since it
+  // was set; from now on one has.
+  bool TakeStep();
 
   BOOL OnInitDialog() override;
   BOOL OnSetActive() override;
@@ -73,7 +96,8 @@ class CAdjustPage : public CPropertyPage {
   DECLARE_MESSAGE_MAP()
 
   CColorSet* palette_;
-  CPattern snapshot_;
+  std::shared_ptr<const CPattern> snapshot_;
+  bool stepTaken_ = false;
   CExternPatternPreview before_;
   CExternPatternPreview after_;
   CSliderCtrl sliders_[kMaxSliders];
@@ -114,6 +138,7 @@ class CRGBPage : public CAdjustPage {
   BOOL OnInitDialog() override;
   CString LabelText(int i, int position) const override;
   void SetValues(int channel, int position, int unused) override { SetChannel(channel, position, unused); }
+  void ShowValues(int channel, int position, int unused) override;
   void SetChannel(int channel, int position, int unused);
   void Reset() override;
 
@@ -139,7 +164,8 @@ class CAdjustSheet : public CPropertySheet {
 
   bool IsChanged() const { return changed_; }
 
-  CPattern* GetInitialPattern() { return &initial_; }
+  CPattern* GetInitialPattern() { return initial_.get(); }
+  std::shared_ptr<const CPattern> GetInitialBase() const { return initial_; }
   CPattern* GetWorkingPattern() { return &working_; }
   void SetWorkingPattern(const CPattern& design) { working_ = design; }
   bool RenderAfter();
@@ -167,9 +193,20 @@ class CAdjustSheet : public CPropertySheet {
   // longer caption (Russian) widens the button.
   void FitUndoRedoCaptions();
   void ApplyToDesign();
+  // The step's page, shown.
+  CAdjustPage* ShowStepPage(int page);
+
+  // A pushed step with the design its page started from, and whether the
+  // step before it (then on the same page and base) made the design the
+  // step started from.
+  struct StepRecord {
+    CUndoAdjustStep step;
+    std::shared_ptr<const CPattern> base;
+    bool continues = false;
+  };
 
   CPattern* design_;
-  CPattern initial_;
+  std::shared_ptr<CPattern> initial_;
   CPattern working_;
   CColorSet* palette_;
   bool changed_ = false;
@@ -184,5 +221,6 @@ class CAdjustSheet : public CPropertySheet {
   CImage* beforeImage_ = nullptr;
   CImage* afterImage_ = nullptr;
   CUndoAdjustStack steps_;
+  std::vector<StepRecord> records_;  // beside steps_, index for index
   HICON icon_ = nullptr;
 };

@@ -20,7 +20,10 @@ const char kHelpEnglish[] =
     "2. In addition it's possible to define user password.\n"
     "In that case 'Acrobat' will ask the password each time the document opening.\n"
     "You have to insert any of the passwords.\n"
-    "It will be impossible PDF document opening without the password.";
+    "It will be impossible PDF document opening without the password.\n"
+    "Without restrictions a user password still protects the PDF; a master password alone leaves it "
+    "unprotected.\n"
+    "Passwords: Latin letters, digits, spaces and signs only.";
 
 const char kHelpRussian[] =
     "\tДля установки любого ограничения необходимо задать мастер-пароль.\n"
@@ -30,7 +33,10 @@ const char kHelpRussian[] =
     "2. Дополнительно можно задать пароль пользователя.\n"
     "В этом случае при каждом открытии документа программа 'Acrobat' будет запрашивать пароль."
     "Необходимо будет ввести любой из паролей.\n"
-    "Незнание пароля не позволит открыть документ.";
+    "Незнание пароля не позволит открыть документ.\n"
+    "Без ограничений пароль пользователя всё равно защищает PDF, а один мастер-пароль оставляет его "
+    "без защиты.\n"
+    "В паролях допустимы только латинские буквы, цифры, пробел и знаки.";
 
 }  // namespace
 
@@ -88,18 +94,44 @@ void CPdfProtectPage::OnMaskPasswords() {
   }
 }
 
+bool CPdfProtectPage::IsPortablePassword(const CString& password) {
+  for (int i = 0; i < password.GetLength(); ++i) {
+    const auto c = static_cast<unsigned char>(password[i]);
+    if (c < 0x20 || c > 0x7E) return false;
+  }
+  return true;
+}
+
 bool CPdfProtectPage::Validate(bool showMessages) {
   if (GetSafeHwnd() && !UpdateData(TRUE)) return false;
-  if (!m_settings->HasRestrictions()) return true;
-  auto refuse = [&](UINT message, int focus) {
+  auto refuse = [&](const CString& message, int focus) {
     if (showMessages) {
-      AppMessageBoxId(message, kMbIconStop, GetSafeHwnd());
+      AppMessageBox(message.GetString(), kMbIconStop, GetSafeHwnd());
       if (CWnd* edit = GetSafeHwnd() ? GetDlgItem(focus) : nullptr) edit->SetFocus();
     }
     return false;
   };
-  if (m_settings->m_masterPassword.IsEmpty()) return refuse(IDS_PDF_MASTER_EMPTY, IDC_PDFP_MASTER);
+  // The PDF keeps a password as single bytes that every reader takes as
+  // ASCII: other characters would give a password nobody can type.
+  const struct {
+    const CString& password;
+    UINT message;
+    int field;
+  } fields[] = {{m_settings->m_userPassword, IDS_PDF_USER_PASSWORD_CHARS, IDC_PDFP_USER},
+                {m_settings->m_masterPassword, IDS_PDF_MASTER_PASSWORD_CHARS, IDC_PDFP_MASTER}};
+  for (const auto& f : fields) {
+    if (IsPortablePassword(f.password)) continue;
+    CString text;
+    text.Format(LoadResString(f.message).GetString(), kPasswordSigns);
+    return refuse(text, f.field);
+  }
+  // A user password always protects the document; a master password is
+  // needed for restrictions, and one given must differ from the user's.
+  const bool user = !m_settings->m_userPassword.IsEmpty();
+  if (!m_settings->HasRestrictions() && !user) return true;
+  if (m_settings->HasRestrictions() && m_settings->m_masterPassword.IsEmpty())
+    return refuse(LoadResString(IDS_PDF_MASTER_EMPTY), IDC_PDFP_MASTER);
   if (std::strcmp(m_settings->m_userPassword.GetString(), m_settings->m_masterPassword.GetString()) == 0)
-    return refuse(IDS_PDF_PASSWORDS_EQUAL, IDC_PDFP_USER);
+    return refuse(LoadResString(IDS_PDF_PASSWORDS_EQUAL), IDC_PDFP_USER);
   return true;
 }

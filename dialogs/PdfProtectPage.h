@@ -15,12 +15,19 @@ class CPdfProtectPage : public CPropertyPage {
   explicit CPdfProtectPage(CPdfData* settings);
 
   BOOL OnInitDialog() override;
-  // With a restriction set, a master password must be given and differ
-  // (byte for byte) from the user password; without any restriction the
-  // passwords are not checked (they are then not applied). The controls are
-  // stored first when the page exists. With messages, a refusal shows its
-  // text with the stop icon and puts the focus in the field to mend.
+  // Both passwords must be printable ASCII (user password first). With a
+  // restriction set a master password must be given; with a restriction or
+  // a user password (which always protects the document) a master password
+  // given must differ (byte for byte) from the user password. A master
+  // password alone, without restriction, is not checked further (it is not
+  // applied). The controls are stored first when the page exists. With
+  // messages, a refusal shows its text with the stop icon and puts the
+  // focus in the field to mend.
   bool Validate(bool showMessages);
+  // Only printable ASCII (space to '~').
+  static bool IsPortablePassword(const CString& password);
+  // The signs a password may hold besides letters, digits and the space.
+  static constexpr const char* kPasswordSigns = "! \" # $ % & ' ( ) * + , - . / : ; < = > ? @ [ \\ ] ^ _ ` { | } ~";
   // "Mask the passwords": both password edits masked with '*' or shown in
   // clear, at once.
   afx_msg void OnMaskPasswords();

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/FileUtils.h"
 #include "core/FrameServices.h"
 #include "design/Pattern.h"
 #include "design/WeaveFormat.h"
@@ -225,6 +226,7 @@ void CPdfDataPage::OnBrowse() {
   dialog.m_ofn.lpstrTitle = title.GetString();
   if (dialog.DoModal() != IDOK) return;
   m_settings->m_outputPath = dialog.GetPathName();
+  m_browsedPath = m_settings->m_outputPath;
   SetDlgItemText(IDC_PDFD_OUTPUT, m_settings->m_outputPath);
 }
 
@@ -295,8 +297,20 @@ BOOL CPdfSheet::OnCommand(WPARAM wParam, LPARAM lParam) {
     m_protectPage.Validate(true);
     return TRUE;
   }
+  if (!ConfirmReplacing()) {
+    SetActivePage(kDataPage);
+    return TRUE;
+  }
   m_layoutPage.StoreSettings();
   return CPropertySheet::OnCommand(wParam, lParam);
+}
+
+bool CPdfSheet::ConfirmReplacing() {
+  const CString& path = m_settings->m_outputPath;
+  if (path == m_dataPage.GetBrowsedPath() || !FileExists(path.GetString())) return true;
+  CString text;
+  text.Format(LoadResString(IDS_PDF_REPLACE_FILE).GetString(), path.GetString());
+  return AppMessageBox(text.GetString(), kMbYesNoQuestion, GetSafeHwnd()) == IDYES;
 }
 
 bool RunChartSymbolsDialog(CColorSet* palette, CPdfData* settings, CSymbolSet* symbols, CWnd* parent) {

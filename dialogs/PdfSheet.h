@@ -4,7 +4,8 @@
 // protection and document information (CPdfProtectPage). OK checks, in
 // order, that something is exported, that there is an output file and
 // that the protection can work, and keeps the sheet open with a message
-// when not.
+// when not; last it asks before an existing output file is replaced, unless
+// the file was chosen with Browse, whose dialog asked already.
 #pragma once
 
 #include <functional>
@@ -45,6 +46,9 @@ class CPdfDataPage : public CPropertyPage {
   // The output file shown when the settings have none (made by the caller:
   // the export's default file).
   void SetDefaultOutputPath(const CString& path) { m_defaultPath = path; }
+  // The output file last chosen with Browse (whose dialog asked about
+  // replacing it); empty when none was.
+  const CString& GetBrowsedPath() const { return m_browsedPath; }
 
   // The chart formats of a design (item data: the word-chart direction),
   // and the entry selected for a stored direction.
@@ -88,6 +92,7 @@ class CPdfDataPage : public CPropertyPage {
   std::vector<int> ColumnWidths();
 
   CString m_defaultPath;
+  CString m_browsedPath;
   std::vector<int> m_laidOutWidths;  // the list's column widths as first laid out
 };
 
@@ -112,6 +117,9 @@ class CPdfSheet : public CPropertySheet {
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
  private:
+  // True when the output file does not exist, was chosen with Browse, or
+  // the user answers Yes to replacing it.
+  bool ConfirmReplacing();
   // The palette's chart symbols (code and output colour) per colour.
   std::vector<std::pair<int, int>> PaletteSymbols() const;
 

@@ -7,6 +7,8 @@
 #include <malloc.h>
 
 #include <cmath>
+#include <random>
+#include <string>
 
 #include "core/DialogServices.h"
 #include "core/FileUtils.h"
@@ -76,14 +78,26 @@ CString CPdfExportNew::GetErrorText() const {
   return m_errorText;
 }
 
-CString CPdfExportNew::BuildDocumentOptions(const CPdfData& data) {
-  if (!data.HasRestrictions()) return CString();
-  CString options;
-  if (!data.m_userPassword.IsEmpty())
-    options = PdfFormat("masterpassword=%s userpassword=%s permissions={",
-                        QuoteOptionValue(data.m_masterPassword).GetString(),
-                        QuoteOptionValue(data.m_userPassword).GetString());
-  else options = PdfFormat("masterpassword=%s permissions={", QuoteOptionValue(data.m_masterPassword).GetString());
+CString CPdfExportNew::MakeSpareMasterPassword() {
+  // Letters and digits only: nothing to quote, and never mistaken for a
+  // password the user typed.
+  static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device device;
+  std::uniform_int_distribution<int> pick(0, static_cast<int>(sizeof kAlphabet) - 2);
+  std::string password;
+  for (int i = 0; i < 32; ++i) password += kAlphabet[pick(device)];
+  return CString(password.c_str());
+}
+
+CString CPdfExportNew::BuildDocumentOptions(const CPdfData& data, const CString& spareMaster) {
+  const bool user = !data.m_userPassword.IsEmpty();
+  if (!data.HasRestrictions() && !user) return CString();
+  CString master = data.m_masterPassword;
+  if (master.IsEmpty() && !data.HasRestrictions()) master = spareMaster;
+  CString options = PdfFormat("masterpassword=%s", QuoteOptionValue(master).GetString());
+  if (user) options += PdfFormat(" userpassword=%s", QuoteOptionValue(data.m_userPassword).GetString());
+  if (!data.HasRestrictions()) return options;
+  options += " permissions={";
   if (data.m_noPrint) options += "noprint ";
   if (data.m_noModify) options += "nomodify ";
   if (data.m_noCopy) options += "nocopy ";

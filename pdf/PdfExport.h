@@ -219,8 +219,15 @@ class CPdfExportNew {
   const std::vector<int>& GetPageList() const { return m_pageList; }
   const CColorSet& GetPalette() const { return m_palette; }
 
-  // The document's option list: passwords and permissions.
-  static CString BuildDocumentOptions(const CPdfData& data);
+  // The document's option list: passwords and permissions. A user
+  // password always encrypts the document, with every right granted when
+  // nothing is restricted; without a master password it gets the spare one
+  // (the library needs one; all rights are granted, so nothing is locked
+  // behind it), by default a new random one. A master password alone,
+  // without a restriction, protects nothing and gives an empty list.
+  static CString BuildDocumentOptions(const CPdfData& data, const CString& spareMaster = MakeSpareMasterPassword());
+  // 32 random printable ASCII characters.
+  static CString MakeSpareMasterPassword();
 
   // ---- Page services ----
   double PageWidth() const;

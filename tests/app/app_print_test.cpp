@@ -170,9 +170,15 @@ TEST_F(AppPrintTest, PrintLeadsToTheSheetWhoseChangesAreExportedAndSaved) {
   ASSERT_TRUE(View()->OpenDesignFile(filetest::Path(design)));
   EXPECT_TRUE(View()->GetPattern()->m_pdfData == kept);
 
-  // OK without changes: exported again, the design stays unmodified.
+  // OK without changes: asked before the chart of the first export is
+  // replaced; Yes exports again, the design stays unmodified.
   opened.clear();
+  boxes.clear();
+  boxAnswer = IDYES;
   Run(ID_FILE_EXPORT_PDF, {Sheet(nullptr)});
+  boxAnswer = IDOK;
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].second, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION));
   EXPECT_EQ(opened.size(), 1u);
   EXPECT_FALSE(View()->GetPattern()->IsModified());
   // Cancel: nothing exported, nothing changed.

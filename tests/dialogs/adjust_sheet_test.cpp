@@ -4,6 +4,9 @@
 // places in both languages, and pictures of the live sheet.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <vector>
+
 #include "core/FrameServices.h"
 #include "core/Registry.h"
 #include "design/Pattern.h"
@@ -151,19 +154,21 @@ TEST_P(AdjustSheetTest, StepsUndoAcrossPagesBackToOriginalAndCancel) {
     EXPECT_EQ(rgb.GetSlider(0).GetPos(), 60);
     EXPECT_TRUE(sheet.IsChanged());
     EXPECT_TRUE(Enabled(GetDlgItem(dlg, IDC_ADJ_UNDO)));
-    // Undo of the green step: that slider back, recomputed with green alone.
+    // Undo of the green step: that slider back, and the design it started
+    // from: the red shift of the step before.
     sheet.OnUndo();
     EXPECT_EQ(rgb.GetSlider(1).GetPos(), 41);
     EXPECT_EQ(rgb.GetSlider(0).GetPos(), 60);
-    CPattern greenNeutral(original);
-    CRGBPage::ShiftChannel(greenNeutral, *frame.View()->GetColorSet(), 1, 0.0f);
-    EXPECT_TRUE(wiztest::SameBeads(*sheet.GetWorkingPattern(), greenNeutral));
+    CPattern redOnly(original);
+    CRGBPage::ShiftChannel(redOnly, *frame.View()->GetColorSet(), 0, CRGBPage::ShiftOf(60));
+    EXPECT_TRUE(wiztest::SameBeads(*sheet.GetWorkingPattern(), redOnly));
     EXPECT_TRUE(Enabled(GetDlgItem(dlg, IDC_ADJ_REDO)));
     sheet.OnRedo();
     EXPECT_EQ(rgb.GetSlider(1).GetPos(), 20);
     EXPECT_TRUE(wiztest::SameBeads(*sheet.GetWorkingPattern(), greenOnly));
 
-    // A brightness step, then Undo from another page: it only switches.
+    // A brightness step, then Undo from another page: the brightness page
+    // is shown and the step undone there, the green shift left.
     sheet.SetActivePage(0);
     CBrightnessContrastPage& bc = sheet.GetBrightnessContrastPage();
     Release(bc, 0, 70);
@@ -171,11 +176,14 @@ TEST_P(AdjustSheetTest, StepsUndoAcrossPagesBackToOriginalAndCancel) {
     sheet.SetActivePage(2);
     sheet.OnUndo();
     EXPECT_EQ(sheet.GetActiveIndex(), 0);
-    EXPECT_EQ(bc.GetSlider(0).GetPos(), 70);
+    EXPECT_EQ(bc.GetSlider(0).GetPos(), 51);
     EXPECT_EQ(sheet.GetSteps().GetPosition(), 1);
-    // The next Undo is the green step's, on page 2: it switches back.
+    EXPECT_TRUE(wiztest::SameBeads(*sheet.GetWorkingPattern(), greenOnly));
+    // The next Undo is the green step's, on page 2: shown and undone.
     sheet.OnUndo();
     EXPECT_EQ(sheet.GetActiveIndex(), 2);
+    EXPECT_EQ(rgb.GetSlider(1).GetPos(), 41);
+    EXPECT_TRUE(wiztest::SameBeads(*sheet.GetWorkingPattern(), redOnly));
 
     // Back to original: every shown page at neutral, the working design
     // the initial one; a later step records the remembered positions.
@@ -192,6 +200,95 @@ TEST_P(AdjustSheetTest, StepsUndoAcrossPagesBackToOriginalAndCancel) {
   EXPECT_TRUE(sheet.IsChanged());
   EXPECT_TRUE(wiztest::SameBeads(*design, original));
   EXPECT_FALSE(design->IsModified());
+}
+
+// Every slider position of the three pages.
+static std::vector<int> AllPositions(CAdjustSheet& sheet) {
+  std::vector<int> positions;
+  for (int p = 0; p < 3; ++p) {
+    CAdjustPage* page = sheet.GetAdjustPage(p);
+    for (int i = 0; i < page->GetSliderCount(); ++i)
+      positions.push_back(page->GetSlider(i).GetSafeHwnd() ? page->GetSlider(i).GetPos() : -1);
+  }
+  return positions;
+}
+
+// Steps that alternate over the three pages, come back to pages whose
+// sliders are away from neutral and move two sliders of one page in turn:
+// each Undo takes back exactly one step on its own page (shown) down to the
+// original, each Redo makes one again up to the last, and OK applies what
+// is shown.
+TEST(AdjustSheet, UndoAndRedoTakeOneStepAtATimeAcrossThePages) {
+  qmtest::LanguagePack pack(false);
+  CViewFrame frame;
+  PutDesign(frame.View(), MakeGridDesign(20, 14, 12), MakeShadesPalette(), "/p/shades.pal");
+  CPattern* design = frame.View()->GetPattern();
+  design->SetModified(false);
+  const CPattern original(*design);
+  const struct {
+    int page, slider, position;
+  } steps[] = {
+      {0, 0, 70},  // brightness
+      {2, 1, 20},  // green
+      {1, 0, 10},  // hue
+      {1, 2, 85},  // lightness, the same page
+      {2, 0, 60},  // red, the green slider still away from neutral
+      {0, 1, 80},  // contrast, the brightness still at 70
+      {2, 2, 10},  // blue, after red on the same visit
+      {2, 2, 70},  // blue again
+  };
+  const int count = static_cast<int>(std::size(steps));
+  CPattern finalDesign;
+  CAdjustSheet sheet(design, frame.View()->GetColorSet(), IDS_ADJUST_COLORS, nullptr, 0);
+  qmtest::SetModalHook([&](HWND dlg) {
+    for (int p : {1, 2, 0}) sheet.SetActivePage(p);  // every page made
+    std::vector<CPattern> states{*sheet.GetWorkingPattern()};
+    std::vector<std::vector<int>> positions{AllPositions(sheet)};
+    for (const auto& step : steps) {
+      sheet.SetActivePage(step.page);
+      Release(*sheet.GetAdjustPage(step.page), step.slider, step.position);
+      states.push_back(*sheet.GetWorkingPattern());
+      positions.push_back(AllPositions(sheet));
+      EXPECT_FALSE(wiztest::SameBeads(states.back(), states[states.size() - 2])) << states.size() - 1;
+    }
+    for (int k = count; k >= 1; --k) {
+      SCOPED_TRACE(k);
+      sheet.SetActivePage((steps[k - 1].page + 1) % 3);  // Undo from another page
+      ASSERT_TRUE(Enabled(GetDlgItem(dlg, IDC_ADJ_UNDO)));
+      sheet.OnUndo();
+      EXPECT_EQ(sheet.GetActiveIndex(), steps[k - 1].page);
+      EXPECT_EQ(sheet.GetSteps().GetPosition(), k - 2);
+      EXPECT_TRUE(wiztest::SameBeads(*sheet.GetWorkingPattern(), states[k - 1]));
+      EXPECT_EQ(AllPositions(sheet), positions[k - 1]);
+    }
+    EXPECT_FALSE(Enabled(GetDlgItem(dlg, IDC_ADJ_UNDO)));
+    EXPECT_TRUE(wiztest::SameBeads(*sheet.GetWorkingPattern(), original));
+    for (int k = 1; k <= count; ++k) {
+      SCOPED_TRACE(k);
+      ASSERT_TRUE(Enabled(GetDlgItem(dlg, IDC_ADJ_REDO)));
+      sheet.OnRedo();
+      EXPECT_EQ(sheet.GetActiveIndex(), steps[k - 1].page);
+      EXPECT_TRUE(wiztest::SameBeads(*sheet.GetWorkingPattern(), states[k]));
+      EXPECT_EQ(AllPositions(sheet), positions[k]);
+    }
+    EXPECT_FALSE(Enabled(GetDlgItem(dlg, IDC_ADJ_REDO)));
+    // Two steps back and a new one from there: it replaces them, and its
+    // Undo gives back the design of the step before.
+    sheet.OnUndo();
+    sheet.OnUndo();
+    Release(*sheet.GetAdjustPage(2), 1, 35);
+    EXPECT_FALSE(Enabled(GetDlgItem(dlg, IDC_ADJ_REDO)));
+    sheet.OnUndo();
+    EXPECT_TRUE(wiztest::SameBeads(*sheet.GetWorkingPattern(), states[count - 2]));
+    EXPECT_EQ(AllPositions(sheet), positions[count - 2]);
+    sheet.OnRedo();
+    finalDesign = *sheet.GetWorkingPattern();
+    QmClickButton(GetDlgItem(dlg, IDOK));
+  });
+  EXPECT_EQ(sheet.DoModal(), IDOK);
+  qmtest::SetModalHook({});
+  EXPECT_TRUE(wiztest::SameBeads(*design, finalDesign));
+  EXPECT_FALSE(wiztest::SameBeads(*design, original));
 }
 
 TEST_P(AdjustSheetTest, OkAppliesOnlyAfterAChange) {

@@ -6,7 +6,10 @@
 // both languages. The print prompt's choice is kept in the settings.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,6 +33,10 @@
 #include "tests/dialogs/wizard_fixture.h"
 #include "tools/dialogshots/DialogShots.h"
 #include "tests/common/modal_hook.h"
+#include "tests/dialogs/adjust_fixture.h"
+#include "tests/pdflib/pdf_tools.h"
+#include "pdf/PdfExport.h"
+#include "platform/base/msgbox.h"
 
 using wiztest::CMessageLog;
 using wiztest::MakePalette;
@@ -318,11 +325,12 @@ TEST_F(PdfSheetTest, OkChecksSectionsFileAndPasswordsInOrder) {
 TEST_F(PdfSheetTest, PasswordsWithoutRestrictionPassAndAnEmptyPathIsRefused) {
   qmtest::LanguagePack pack(false);
   CMessageLog messages;
-  // No restriction: equal passwords are not checked.
+  // No restriction and no user password: the master password alone is
+  // not checked further (it is not applied).
   SheetRun run;
   run.design = MakeDesign(false);
   run.settings.m_outputPath = "/tmp/x.pdf";
-  run.settings.m_masterPassword = run.settings.m_userPassword = "same";
+  run.settings.m_masterPassword = "same";
   EXPECT_EQ(run.Run([&](CPdfSheet&, HWND dlg) { ClickOk(dlg); }), IDOK);
   EXPECT_TRUE(messages.texts.empty());
   // No output file and no default one: 362, the sheet stays.
@@ -597,3 +605,241 @@ TEST_F(PdfSheetTest, ShotsOfThePagesAndThePrompt) {
   }
   SetRussianInterface(false);
 }
+
+namespace {
+
+// The message boxes' texts, each answered in turn from a list (then the
+// default button).
+class CAnsweringBoxes {
+ public:
+  explicit CAnsweringBoxes(std::vector<int> answers = {}) : answers_(std::move(answers)) {
+    SetMessageBoxHook([this](const CString& text, const CString&, UINT type) {
+      texts.emplace_back(text.GetString());
+      types.push_back(type);
+      if (next_ < answers_.size()) return answers_[next_++];
+      return DefaultMessageBoxButton(type);
+    });
+  }
+  ~CAnsweringBoxes() { SetMessageBoxHook({}); }
+  std::vector<std::string> texts;
+  std::vector<UINT> types;
+
+ private:
+  std::vector<int> answers_;
+  size_t next_ = 0;
+};
+
+std::string ReadAll(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+// Exit status of a command.
+int Status(const std::string& command) {
+  int rc = -1;
+  qmtest::RunCommand(command, &rc);
+  return rc;
+}
+
+CString Formatted(UINT id, const char* argument) {
+  CString text;
+  text.Format(LoadResString(id).GetString(), argument);
+  return text;
+}
+
+class PdfSheetLanguageTest : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    SetRussianInterface(GetParam());
+    GetAppSettings().SetDefaults();
+  }
+  void TearDown() override {
+    qmtest::SetModalHook({});
+    SetRussianInterface(false);
+  }
+};
+
+}  // namespace
+
+// Passwords typed on the protection page, the chart written with the
+// settings OK gave, and the file opened by qpdf and pdfinfo with the
+// passwords as typed: a user password protects the file also without a
+// restriction; a master password alone, without one, writes it open.
+TEST_P(PdfSheetLanguageTest, PasswordsAsTypedOpenTheWrittenPdf) {
+  const bool russian = GetParam();
+  qmtest::LanguagePack pack(russian);
+  const struct {
+    const char* name;
+    const char* user;
+    const char* master;
+    bool noPrint;
+    bool encrypted;
+  } cases[] = {
+      {"user only", "Bead 5!u", "", false, true},
+      {"user and master", "Bead 5!u", "M@ster #7", false, true},
+      {"user and master, no printing", "Bead 5!u", "M@ster #7", true, true},
+      {"master only", "", "M@ster #7", false, false},
+      {"master only, no printing", "", "M@ster #7", true, true},
+  };
+  const std::filesystem::path dir = qmtest::MakeTempDir(russian ? "pdf-passwords-ru" : "pdf-passwords-en");
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path pdf = dir / ("chart" + std::to_string(++n) + ".pdf");
+    CAnsweringBoxes boxes;
+    SheetRun run;
+    run.design = adjusttest::MakeGridDesign(12, 10, 6);
+    run.design.m_title = "Meadow";
+    run.settings.m_outputPath = pdf.string().c_str();
+    run.settings.m_propertiesPage = 1;
+    run.settings.m_wholeDesignPage = run.settings.m_collagePages = run.settings.m_gridPages = 0;
+    run.settings.m_wordChartPages = 0;
+    run.settings.m_colorListPage = 1;
+    const INT_PTR result = run.Run([&](CPdfSheet& sheet, HWND dlg) {
+      sheet.SetActivePage(CPdfSheet::kProtectPage);
+      CPdfProtectPage& protect = sheet.GetProtectPage();
+      ::SetWindowText(PageItem(protect, IDC_PDFP_USER), c.user);
+      ::SetWindowText(PageItem(protect, IDC_PDFP_MASTER), c.master);
+      protect.CheckDlgButton(IDC_PDFP_NO_PRINT, c.noPrint ? BST_CHECKED : BST_UNCHECKED);
+      ClickOk(dlg);
+    });
+    ASSERT_EQ(result, IDOK);
+    EXPECT_TRUE(boxes.texts.empty()) << (boxes.texts.empty() ? "" : boxes.texts[0]);
+    EXPECT_EQ(run.settings.m_userPassword, CString(c.user));
+    EXPECT_EQ(run.settings.m_masterPassword, CString(c.master));
+    CPdfExportNew exporter(&run.design, run.palette, &run.settings);
+    ASSERT_TRUE(exporter.Export(run.settings.m_outputPath)) << exporter.GetErrorText().GetString();
+
+    const std::string file = qmtest::Quote(pdf);
+    const std::string user = qmtest::Quote(c.user), master = qmtest::Quote(c.master);
+    EXPECT_EQ(Status("qpdf --is-encrypted " + file), c.encrypted ? 0 : 2);
+    const bool needsPassword = *c.user != 0;
+    // Without a password: opens exactly when no user password was set.
+    EXPECT_EQ(qmtest::QpdfCheckPasses(pdf), !needsPassword);
+    EXPECT_EQ(Status("pdfinfo " + file) == 0, !needsPassword);
+    if (needsPassword) {
+      EXPECT_TRUE(qmtest::QpdfCheckPasses(pdf, user));
+      EXPECT_EQ(Status("pdfinfo -upw " + user + " " + file), 0);
+      EXPECT_NE(Status("pdfinfo -upw " + qmtest::Quote("wrong") + " " + file), 0);
+      EXPECT_FALSE(qmtest::QpdfCheckPasses(pdf, qmtest::Quote("wrong")));
+    }
+    if (c.encrypted && *c.master) {
+      EXPECT_TRUE(qmtest::QpdfCheckPasses(pdf, master));
+      EXPECT_EQ(Status("pdfinfo -opw " + master + " " + file), 0);
+    }
+    if (c.encrypted) {
+      const std::string encryption =
+          qmtest::RunCommand("qpdf --show-encryption --password=" + (needsPassword ? user : master) + " " + file);
+      EXPECT_NE(encryption.find(c.noPrint ? "print low resolution: not allowed" : "print low resolution: allowed"),
+                std::string::npos)
+          << encryption;
+      EXPECT_NE(encryption.find("modify other: allowed"), std::string::npos) << encryption;
+    }
+  }
+}
+
+// A character outside printable ASCII in either password: OK refuses it
+// with the characters allowed, on the protection page, the focus in that
+// field; mended, OK passes.
+TEST_P(PdfSheetLanguageTest, PasswordsOutsidePrintableAsciiAreRefused) {
+  const bool russian = GetParam();
+  qmtest::LanguagePack pack(russian);
+  // Letters the interface's code page holds (the English one has no
+  // Cyrillic: typed there they arrive as '?').
+  const std::string userText = russian ? "пользователь" : "Passwört", masterText = russian ? "мастер" : "Mästér";
+  CAnsweringBoxes boxes;
+  SheetRun run;
+  run.design = MakeDesign(false);
+  run.settings.m_outputPath = "/tmp/x.pdf";
+  const INT_PTR result = run.Run([&](CPdfSheet& sheet, HWND dlg) {
+    sheet.SetActivePage(CPdfSheet::kProtectPage);
+    CPdfProtectPage& protect = sheet.GetProtectPage();
+    const HWND user = PageItem(protect, IDC_PDFP_USER), master = PageItem(protect, IDC_PDFP_MASTER);
+    ::SetWindowText(user, FromUtf8(userText));
+    ::SetWindowText(master, "Master1");
+    sheet.SetActivePage(CPdfSheet::kDataPage);
+    ClickOk(dlg);
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(boxes.texts[0], Formatted(IDS_PDF_USER_PASSWORD_CHARS, CPdfProtectPage::kPasswordSigns).GetString());
+    EXPECT_EQ(sheet.GetActiveIndex(), CPdfSheet::kProtectPage);
+    EXPECT_EQ(::GetFocus(), user);
+    ::SetWindowText(user, "User 1");
+    ::SetWindowText(master, FromUtf8(masterText));
+    ClickOk(dlg);
+    ASSERT_EQ(boxes.texts.size(), 2u);
+    EXPECT_EQ(boxes.texts[1], Formatted(IDS_PDF_MASTER_PASSWORD_CHARS, CPdfProtectPage::kPasswordSigns).GetString());
+    EXPECT_EQ(::GetFocus(), master);
+    // Equal passwords are refused also without a restriction now that the
+    // user password always applies.
+    ::SetWindowText(master, "User 1");
+    ClickOk(dlg);
+    ASSERT_EQ(boxes.texts.size(), 3u);
+    EXPECT_EQ(boxes.texts[2], LoadResString(IDS_PDF_PASSWORDS_EQUAL).GetString());
+    ::SetWindowText(master, "Master 1");
+    ClickOk(dlg);
+  });
+  EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(boxes.texts.size(), 3u);
+  EXPECT_EQ(run.settings.m_masterPassword, CString("Master 1"));
+  for (int c = 1; c < 256; ++c) {
+    const char text[2] = {static_cast<char>(c), 0};
+    EXPECT_EQ(CPdfProtectPage::IsPortablePassword(text), c >= 0x20 && c <= 0x7E) << c;
+  }
+}
+
+// An output file that exists and was not chosen with Browse: OK asks
+// before it is replaced; No goes back to the sheet and writes nothing, Yes
+// closes it and the export replaces the file. One chosen with Browse
+// (whose dialog asked) is not asked about again.
+TEST_P(PdfSheetLanguageTest, AnExistingOutputFileIsReplacedOnlyAfterYes) {
+  const bool russian = GetParam();
+  qmtest::LanguagePack pack(russian);
+  const std::filesystem::path dir = qmtest::MakeTempDir(russian ? "pdf-replace-ru" : "pdf-replace-en");
+  const std::filesystem::path pdf = dir / "Meadow.pdf";
+  std::ofstream(pdf, std::ios::binary) << "an earlier chart";
+  CAnsweringBoxes boxes({IDNO, IDYES});
+  SheetRun run;
+  run.design = adjusttest::MakeGridDesign(12, 10, 6);
+  run.settings.m_outputPath = pdf.string().c_str();
+  run.settings.m_propertiesPage = 1;
+  const INT_PTR result = run.Run([&](CPdfSheet& sheet, HWND dlg) {
+    sheet.SetActivePage(CPdfSheet::kLayoutPage);
+    ClickOk(dlg);
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(boxes.texts[0], Formatted(IDS_PDF_REPLACE_FILE, pdf.string().c_str()).GetString());
+    EXPECT_EQ(boxes.types[0], kMbYesNoQuestion);
+    EXPECT_TRUE(::IsWindowVisible(dlg));
+    EXPECT_EQ(sheet.GetActiveIndex(), CPdfSheet::kDataPage);
+    EXPECT_EQ(ReadAll(pdf), "an earlier chart");
+    ClickOk(dlg);
+  });
+  EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(boxes.texts.size(), 2u);
+  CPdfExportNew exporter(&run.design, run.palette, &run.settings);
+  ASSERT_TRUE(exporter.Export(run.settings.m_outputPath)) << exporter.GetErrorText().GetString();
+  EXPECT_EQ(ReadAll(pdf).rfind("%PDF-", 0), 0u);
+
+  // Chosen with Browse: the file dialog's own question only.
+  CAnsweringBoxes browsed({IDYES});
+  SheetRun again;
+  again.design = adjusttest::MakeGridDesign(12, 10, 6);
+  again.settings.m_outputPath = "/tmp/x.pdf";
+  again.settings.m_propertiesPage = 1;
+  again.nested = {[&](HWND files) {
+    EXPECT_TRUE(QmFileDialogTypeName(files, pdf.string().c_str()));
+    SendMessage(files, WM_COMMAND, IDOK, 0);
+  }};
+  EXPECT_EQ(again.Run([&](CPdfSheet& sheet, HWND dlg) {
+    QmClickButton(PageItem(sheet.GetDataPage(), IDC_PDFD_BROWSE));
+    ClickOk(dlg);
+  }),
+            IDOK);
+  EXPECT_EQ(again.settings.m_outputPath, CString(pdf.string().c_str()));
+  for (const std::string& text : browsed.texts)
+    EXPECT_NE(text, Formatted(IDS_PDF_REPLACE_FILE, pdf.string().c_str()).GetString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Packs, PdfSheetLanguageTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Russian" : "English"; });

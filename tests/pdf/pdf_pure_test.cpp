@@ -4,7 +4,9 @@
 // recorded by the recording table).
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <clocale>
+#include <cstring>
 #include <filesystem>
 #include <set>
 
@@ -66,8 +68,14 @@ TEST(PdfOptions, DocumentOptionsAndQuoting) {
     const char* master;
     const char* expected;
   };
+  // A user password encrypts without restrictions too (every right
+  // granted); without a master password it takes the spare one. A master
+  // password alone protects nothing.
   const Case cases[] = {
-      {0, 0, 0, "user", "master", ""},
+      {0, 0, 0, "", "", ""},
+      {0, 0, 0, "", "master", ""},
+      {0, 0, 0, "user", "master", "masterpassword={master} userpassword={user}"},
+      {0, 0, 0, "user", "", "masterpassword={Spare9} userpassword={user}"},
       {0, 0, 1, "", "m", "masterpassword={m} permissions={nocopy }"},
       {1, 1, 1, "u", "m", "masterpassword={m} userpassword={u} permissions={noprint nomodify nocopy }"},
       {1, 0, 0, "", "a b}", "masterpassword={a b\\}} permissions={noprint }"},
@@ -80,8 +88,17 @@ TEST(PdfOptions, DocumentOptionsAndQuoting) {
     data.m_noCopy = c.noCopy;
     data.m_userPassword = c.user;
     data.m_masterPassword = c.master;
-    EXPECT_EQ(CPdfExportNew::BuildDocumentOptions(data), c.expected) << c.expected;
+    EXPECT_EQ(CPdfExportNew::BuildDocumentOptions(data, "Spare9"), c.expected) << c.expected;
   }
+  // The spare master password: 32 letters and digits, new each time.
+  const CString spare = CPdfExportNew::MakeSpareMasterPassword();
+  EXPECT_EQ(spare.GetLength(), 32);
+  for (int i = 0; i < spare.GetLength(); ++i) EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(spare[i]))) << spare;
+  EXPECT_NE(spare, CPdfExportNew::MakeSpareMasterPassword());
+  CPdfData userOnly;
+  userOnly.m_userPassword = "u";
+  const CString options = CPdfExportNew::BuildDocumentOptions(userOnly);
+  EXPECT_EQ(options.GetLength(), static_cast<int>(std::strlen("masterpassword={} userpassword={u}")) + 32) << options;
   EXPECT_EQ(EscapeCharrefText("A&B <1>"), "A&amp;B &lt;1&gt;");
 }
 
