@@ -120,7 +120,15 @@ bool CPdfProtectPage::Validate(bool showMessages) {
   } fields[] = {{m_settings->m_userPassword, IDS_PDF_USER_PASSWORD_CHARS, IDC_PDFP_USER},
                 {m_settings->m_masterPassword, IDS_PDF_MASTER_PASSWORD_CHARS, IDC_PDFP_MASTER}};
   for (const auto& f : fields) {
-    if (IsPortablePassword(f.password)) continue;
+    // The field as typed: a character the interface's code page cannot hold
+    // reaches the settings as '?', which would pass.
+    bool typedPortable = true;
+    if (GetSafeHwnd()) {
+      WCHAR typed[512];
+      const int n = ::GetWindowTextW(::GetDlgItem(GetSafeHwnd(), f.field), typed, 512);
+      for (int i = 0; i < n; ++i) typedPortable = typedPortable && typed[i] >= 0x20 && typed[i] <= 0x7E;
+    }
+    if (typedPortable && IsPortablePassword(f.password)) continue;
     CString text;
     text.Format(LoadResString(f.message).GetString(), kPasswordSigns);
     return refuse(text, f.field);

@@ -3,6 +3,7 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QIcon>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QMenuBar>
 #include <QScreen>
@@ -974,6 +975,28 @@ int GetWindowText(HWND hwnd, LPTSTR buf, int size) {
   buf[0] = 0;
   if (!Find(hwnd)) return 0;
   return static_cast<int>(Send(hwnd, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(buf)));
+}
+
+int GetWindowTextW(HWND hwnd, WCHAR* buf, int size) {
+  if (!buf || size <= 0) return 0;
+  buf[0] = 0;
+  Window* w = Find(hwnd);
+  if (!w) return 0;
+  // An edit gives what the user typed, also the characters the interface's
+  // code page cannot hold (those come out of GetWindowText as '?').
+  QString text;
+  if (auto* edit = qobject_cast<QLineEdit*>(w->W())) {
+    text = edit->text();
+  } else {
+    const int length = GetWindowTextLength(hwnd);
+    std::string narrow(static_cast<size_t>(length) + 1, '\0');
+    narrow.resize(static_cast<size_t>(GetWindowText(hwnd, narrow.data(), length + 1)));
+    text = ToQt(narrow.c_str());
+  }
+  const int n = std::min(static_cast<int>(text.size()), size - 1);
+  for (int i = 0; i < n; ++i) buf[i] = static_cast<WCHAR>(text[i].unicode());
+  buf[n] = 0;
+  return n;
 }
 
 int GetWindowTextLength(HWND hwnd) {

@@ -570,8 +570,7 @@ constexpr UINT EN_MAXTEXT = 0x0501;
 constexpr UINT EN_HSCROLL = 0x0601;
 constexpr UINT EN_VSCROLL = 0x0602;
 
-// Combo and list box notifications (the boxes themselves are placeholders
-// until their own implementation registers its window class).
+// Combo and list box notifications.
 constexpr UINT CBN_ERRSPACE = static_cast<UINT>(-1);
 constexpr UINT CBN_SELCHANGE = 1;
 constexpr UINT CBN_DBLCLK = 2;
@@ -1023,6 +1022,8 @@ LONG GetWindowLong(HWND hwnd, int index);
 LONG SetWindowLong(HWND hwnd, int index, LONG value);
 BOOL SetWindowText(HWND hwnd, LPCTSTR text);
 int GetWindowText(HWND hwnd, LPTSTR buf, int size);
+// The text in UTF-16, as typed: an edit's characters outside the code page too.
+int GetWindowTextW(HWND hwnd, WCHAR* buf, int size);
 int GetWindowTextLength(HWND hwnd);
 BOOL SetDlgItemText(HWND dialog, int id, LPCTSTR text);
 UINT GetDlgItemText(HWND dialog, int id, LPTSTR buf, int size);

@@ -6,6 +6,8 @@
 // both languages. The print prompt's choice is kept in the settings.
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -777,11 +779,21 @@ TEST_P(PdfSheetLanguageTest, PasswordsOutsidePrintableAsciiAreRefused) {
     ClickOk(dlg);
     ASSERT_EQ(boxes.texts.size(), 3u);
     EXPECT_EQ(boxes.texts[2], LoadResString(IDS_PDF_PASSWORDS_EQUAL).GetString());
+    // Typed where the interface's code page cannot hold it (Cyrillic in the
+    // English interface reads back as '?'): refused all the same.
+    auto* edit = qobject_cast<QLineEdit*>(QmWidgetOf(user));
+    ASSERT_NE(edit, nullptr);
+    edit->setText(QString::fromUtf8("пароль"));
     ::SetWindowText(master, "Master 1");
+    ClickOk(dlg);
+    ASSERT_EQ(boxes.texts.size(), 4u);
+    EXPECT_EQ(boxes.texts[3], Formatted(IDS_PDF_USER_PASSWORD_CHARS, CPdfProtectPage::kPasswordSigns).GetString());
+    EXPECT_EQ(::GetFocus(), user);
+    ::SetWindowText(user, "User 1");
     ClickOk(dlg);
   });
   EXPECT_EQ(result, IDOK);
-  EXPECT_EQ(boxes.texts.size(), 3u);
+  EXPECT_EQ(boxes.texts.size(), 4u);
   EXPECT_EQ(run.settings.m_masterPassword, CString("Master 1"));
   for (int c = 1; c < 256; ++c) {
     const char text[2] = {static_cast<char>(c), 0};
