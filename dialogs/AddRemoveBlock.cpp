@@ -193,7 +193,7 @@ void CAddRemoveBlock::OnOK() {
   if (m_history.CanUndo() || m_design->IsModified()) {
     m_design->SetModified(true);
     m_view->RecordChanges(m_copy);
-    m_view->PostMessage(GetMsgPatternChanged(), 1, 0);
+    m_view->PostPatternChanged();
     m_view->CountUsedColors();
     if (IViewToolSource* pane = m_view->GetToolSource()) pane->RefreshColorList();
   } else {
@@ -205,7 +205,7 @@ void CAddRemoveBlock::OnOK() {
 void CAddRemoveBlock::OnCancel() {
   if (m_history.CanUndo() || m_design->IsModified()) {
     *m_design = m_copy;
-    m_view->PostMessage(GetMsgPatternChanged(), 1, 0);
+    m_view->PostPatternChanged();
   } else {
     m_design->SetModified(m_copy.IsModified());
   }

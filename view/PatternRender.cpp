@@ -940,6 +940,9 @@ void CPatternImageView::RepaintBeads(const int* indexes, size_t count, bool remo
   const int effect = static_cast<int>(m_design->m_beadEffect);
   const bool hexagon = IsHexagonFormat(*m_design), brick = IsBrickFormat(*m_design);
   const uint32_t background = PixelOf(GetViewBackground());
+  // The picture behind the beads is fitted once, not once a bead.
+  const uint32_t* const under =
+      removed && original && original->IsValid() ? UnderLayer(original, view, background) : nullptr;
   RECT dirty{0, 0, 0, 0};
   std::vector<uint32_t> cellPixels;
   using CellKey = std::tuple<int, int, int, int>;
@@ -996,18 +999,14 @@ void CPatternImageView::RepaintBeads(const int* indexes, size_t count, bool remo
         DrawBeadCell(bead, *m_design, effect, hexagon, moved, dc, *m_palette, false, brick);
       });
       if (whole) cache[key] = cellPixels;
-    } else if (original && original->IsValid()) {
-      RECT under = view;
-      OffsetRect(&under, -clip.left, -clip.top);
-      painter.PaintCell(cellPixels.data(), w, w, h,
-                        [&](CDC* dc, const RECT&) { const_cast<CImage*>(original)->DrawFitCentred(dc, under); });
     } else {
-      // The part of the cell inside the view rectangle takes the background.
+      // The part of the cell inside the view rectangle takes what lies
+      // under the beads: the original picture, or the background.
       for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
           const int px = clip.left + x, py = clip.top + y;
           if (px >= view.left && px < view.right && py >= view.top && py < view.bottom)
-            cellPixels[size_t(y) * w + x] = background;
+            cellPixels[size_t(y) * w + x] = under ? under[size_t(py) * rows.width + px] : background;
         }
     }
     for (int y = 0; y < h; ++y)
@@ -1020,6 +1019,32 @@ void CPatternImageView::RepaintBeads(const int* indexes, size_t count, bool remo
     UpdateFull(dirty);
     if (changed) *changed = PictureToWindow(dirty);
   }
+}
+
+const uint32_t* CPatternImageView::UnderLayer(const CImage* original, const RECT& view, uint32_t background) {
+  const int w = GetWidth(), h = GetHeight();
+  if (w <= 0 || h <= 0) return nullptr;
+  if (m_underOriginal == original && m_underOriginalWidth == original->GetWidth() &&
+      m_underOriginalHeight == original->GetHeight() && EqualRect(&m_underView, &view) &&
+      m_underBackground == background && m_under.size() == size_t(w) * h)
+    return m_under.data();
+  m_under.clear();
+  m_underOriginal = nullptr;
+  try {
+    CCanvas canvas(w, h, background);
+    CImage* picture = const_cast<CImage*>(original);
+    if (!DrawOnCanvas(canvas, [&](CDC* mem) { picture->DrawFitCentred(mem, view); })) return nullptr;
+    m_under.assign(canvas.Data(), canvas.Data() + canvas.Count());
+  } catch (const std::bad_alloc&) {
+    m_under.clear();
+    return nullptr;
+  }
+  m_underOriginal = original;
+  m_underOriginalWidth = original->GetWidth();
+  m_underOriginalHeight = original->GetHeight();
+  m_underView = view;
+  m_underBackground = background;
+  return m_under.data();
 }
 
 RECT CPatternImageView::PictureToWindow(const RECT& part) const {

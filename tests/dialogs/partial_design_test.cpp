@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "dialogs/AddRemoveBlock.h"
+#include "image/ImageView.h"
 #include "core/FrameServices.h"
 #include "lang/ids/tooldlg.h"
 #include "tests/dialogs/tooldlg_fixture.h"
@@ -316,4 +317,93 @@ TEST_F(PartialDesignTest, LiveWindowLaysOutInBothLanguages) {
     Click(dialog, IDCANCEL);
     QmPumpMessages(20);
   }
+}
+
+namespace {
+
+constexpr COLORREF kLeftHalf = RGB(250, 200, 0), kRightHalf = RGB(0, 120, 255);
+
+// An original picture of the design's proportions: its left half one
+// colour, its right half another.
+CImageView* HalvesPicture(CTabView* view, int width, int height) {
+  bool ok = false;
+  CImage picture(width, height, ok, kLeftHalf);
+  EXPECT_TRUE(ok);
+  for (int y = 0; y < height; ++y)
+    for (int x = width / 2; x < width; ++x)
+      picture.SetPixelRGB(x, y, GetRValue(kRightHalf), GetGValue(kRightHalf), GetBValue(kRightHalf));
+  const auto bitmap = picture.ToBitmap();
+  return new CImageView(view, static_cast<HBITMAP>(bitmap->GetSafeHandle()), false);
+}
+
+}  // namespace
+
+// While the window is open every removed bead shows the original picture
+// behind it, also the beads removed in an earlier opening; once it is
+// closed removed beads show the background again.
+TEST_F(PartialDesignTest, RemovedBeadsShowThePictureWhileTheWindowIsOpenAlsoThoseRemovedBefore) {
+  PutDesign(MakeDesign(40, 30, 1), {kRed, kGreen, kBlue});
+  view->SetOriginalView(HalvesPicture(view, 80, 60), "photo.png");
+  view->OnPatternChanged(true);
+  QmPumpMessages(50);
+  const COLORREF bead = PixelAt(3, 3);
+  EXPECT_NE(bead, kLeftHalf);
+  // A rectangle on the left half, removed and kept with OK.
+  CAddRemoveBlock* dialog = Open();
+  Click(dialog, IDC_SEL_TOOL_RECT_FILLED);
+  Drag(2, 2, 6, 5);
+  EXPECT_EQ(PixelAt(4, 3), kLeftHalf);
+  Click(dialog, IDOK);
+  QmPumpMessages(50);
+  ASSERT_EQ(At(4, 3), -2);
+  EXPECT_EQ(PixelAt(4, 3), COLORREF(0x808080));
+  EXPECT_EQ(PixelAt(7, 3), bead);
+  // Opened again: the rectangle shows the picture at once, and so does a
+  // new removal on the right half.
+  dialog = Open();
+  for (int c = 2; c <= 6; ++c)
+    for (int r = 2; r <= 5; ++r) EXPECT_EQ(PixelAt(c, r), kLeftHalf) << c << "," << r;
+  Drag(30, 10, 35, 20);
+  for (int c = 30; c <= 35; c += 5)
+    for (int r = 10; r <= 20; r += 5) EXPECT_EQ(PixelAt(c, r), kRightHalf) << c << "," << r;
+  EXPECT_EQ(PixelAt(29, 10), bead);
+  // The window's Undo brings the beads of its last step back on the screen.
+  Click(dialog, IDC_SEL_UNDO);
+  EXPECT_EQ(PixelAt(32, 15), bead);
+  EXPECT_EQ(PixelAt(4, 3), kLeftHalf);
+  Click(dialog, IDCANCEL);
+  QmPumpMessages(50);
+  EXPECT_EQ(PixelAt(4, 3), COLORREF(0x808080));
+  EXPECT_EQ(PixelAt(32, 15), bead);
+}
+
+// A large removal is on the screen whole as soon as the button comes up:
+// every removed bead shows the picture, the beads around stay.
+TEST_F(PartialDesignTest, ALargeRemovalIsShownWholeAtTheRelease) {
+  PutDesign(MakeDesign(300, 300, 1), {kRed, kGreen, kBlue});
+  view->SetOriginalView(HalvesPicture(view, 300, 300), "photo.png");
+  view->OnPatternChanged(true);
+  CAddRemoveBlock* dialog = Open();
+  Click(dialog, IDC_SEL_TOOL_RECT_FILLED);
+  Drag(20, 30, 279, 269);
+  QmPumpMessages(20);
+  ASSERT_EQ(At(150, 150), -2);
+  const QImage shown = QmRenderWindow(view->GetSafeHwnd(), false);
+  const auto pixel = [&](int column, int row) {
+    const POINT p = CellCentre(view, column, row);
+    const QRgb c = shown.pixel(p.x, p.y);
+    return RGB(qRed(c), qGreen(c), qBlue(c));
+  };
+  int wrong = 0;
+  for (int c = 21; c < 279; c += 6)
+    for (int r = 31; r < 269; r += 6)
+      if (pixel(c, r) != (c < 150 ? kLeftHalf : kRightHalf) && c != 150 && c != 149) ++wrong;
+  EXPECT_EQ(wrong, 0);
+  for (int c : {10, 290})
+    for (int r = 10; r < 290; r += 20) {
+      EXPECT_NE(pixel(c, r), kLeftHalf) << c << "," << r;
+      EXPECT_NE(pixel(c, r), kRightHalf) << c << "," << r;
+    }
+  Click(dialog, IDCANCEL);
+  QmPumpMessages(50);
 }
