@@ -122,7 +122,8 @@ class CPatternImageView : public CImageView {
 
   // Paints the beads into the picture in place (present beads by the
   // design's effect; absent ones show the background, or the original
-  // picture when given, inside the design's view rectangle) and updates the
+  // picture when given, inside the design's view rectangle; with the
+  // original given, present beads are painted over it) and updates the
   // reduced copy where they lie. `changed` receives a window rectangle that
   // holds every changed cell (empty when nothing changed).
   void RepaintBeads(const int* indexes, size_t count, bool removed, const CImage* original, RECT* changed);

@@ -570,7 +570,7 @@ void CTabView::InvalidateCells(const RECT& cells) {
 bool CTabView::RedrawBeads(const int* indexes, size_t count) {
   if (count == 0 || !m_patternView || !m_patternView->IsValid()) return false;
   RECT cells{0, 0, 0, 0};
-  m_patternView->RepaintBeads(indexes, count, false, nullptr, &cells);
+  m_patternView->RepaintBeads(indexes, count, false, IsPartialDialogOpen() ? m_originalView : nullptr, &cells);
   InvalidateCells(cells);
   m_design.SetModified(true);
   return true;

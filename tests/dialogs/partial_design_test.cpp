@@ -407,3 +407,55 @@ TEST_F(PartialDesignTest, ALargeRemovalIsShownWholeAtTheRelease) {
   Click(dialog, IDCANCEL);
   QmPumpMessages(50);
 }
+
+namespace {
+// The design view's picture, top-down 0x00RRGGBB.
+std::vector<uint32_t> PictureOf(const CImage& image) {
+  const int w = image.GetWidth(), h = image.GetHeight(), bytes = image.GetBitsPerPixel() / 8;
+  std::vector<uint32_t> px(size_t(w) * h);
+  for (int y = 0; y < h; ++y) {
+    const BYTE* row = image.GetBits() + size_t(h - 1 - y) * image.GetRowStride();
+    for (int x = 0; x < w; ++x) {
+      const BYTE* p = row + size_t(x) * bytes;
+      px[size_t(y) * w + x] = (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
+    }
+  }
+  return px;
+}
+}  // namespace
+
+// What the window's removals, Undo and Redo paint into the view's picture
+// equals the whole design drawn again over the picture, for every bead
+// effect (round beads show the picture in their corners).
+TEST_F(PartialDesignTest, BeadsRepaintedOverThePictureAsTheWholeDesignDrawnAgain) {
+  for (int effect = 0; effect < 4; ++effect) {
+    SCOPED_TRACE("effect " + std::to_string(effect));
+    CPattern design = MakeDesign(40, 30, 1);
+    design.m_beadEffect = static_cast<DWORD>(effect);
+    for (int c = 0; c < 40; c += 3) design.SetBeadColor(c, c % 30, 0, true);
+    design.SetBeadPresent(1, 1, false);
+    PutDesign(design, {kRed, kGreen, kBlue});
+    view->SetOriginalView(HalvesPicture(view, 80, 60), "photo.png");
+    CAddRemoveBlock* dialog = Open();
+    Click(dialog, IDC_SEL_TOOL_RECT_FILLED);
+    Drag(10, 5, 30, 25);
+    const auto redrawn = [&] {
+      view->OnPatternChanged(true);
+      return PictureOf(*view->GetPatternView());
+    };
+    std::vector<uint32_t> painted = PictureOf(*view->GetPatternView());
+    EXPECT_TRUE(painted == redrawn()) << "removed";
+    Click(dialog, IDC_SEL_UNDO);
+    painted = PictureOf(*view->GetPatternView());
+    EXPECT_TRUE(painted == redrawn()) << "undone";
+    Click(dialog, IDC_SEL_REDO);
+    dialog->SelectModeTab(CAddRemoveBlock::kModeRestore);
+    Click(dialog, IDC_SEL_TOOL_RECT_FILLED);
+    Drag(12, 7, 20, 15);
+    painted = PictureOf(*view->GetPatternView());
+    EXPECT_TRUE(painted == redrawn()) << "restored";
+    Click(dialog, IDCANCEL);
+    QmPumpMessages(50);
+    CAddRemoveBlock::SetSharedMode(CAddRemoveBlock::kModeRemove);
+  }
+}
