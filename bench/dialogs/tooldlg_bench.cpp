@@ -8,9 +8,11 @@
 // - PartialRectangleOverPicture/side: with an original picture behind the
 //   design, the window's filled rectangle of side x side beads dragged with
 //   the mouse, from the press to the view's pixels painted (the picture
-//   shows through every removed bead); open_ms is the window's opening (the
-//   view drawn again with the picture behind the beads), undo_ms the
-//   window's Undo with its repaint.
+//   shows through every removed bead) and until the window's step is
+//   recorded; painted_ms is from the release to the view's last paint (the
+//   removal on the screen), open_ms the window's opening (the view drawn
+//   again with the picture behind the beads), undo_ms the window's Undo
+//   with its repaint.
 // The windows come from the English language pack beside the program
 // (build/<dir>/bin), built with the benchmark.
 #include <benchmark/benchmark.h>
@@ -219,13 +221,18 @@ void PartialRectangleOverPicture(benchmark::State& state) {
   const int side = static_cast<int>(state.range(0));
   const int first = (kSide - side) / 2, last = first + side - 1;
   const HWND hwnd = w.view->GetSafeHwnd();
-  double undoMs = 0;
+  double undoMs = 0, paintedMs = 0;
+  // When the view's picture was last painted.
+  Clock::time_point painted;
+  w.view->GetPatternView()->SetAfterPaintHook([&painted](CDC*) { painted = Clock::now(); });
   for (auto _ : state) {
     QmSendMouse(hwnd, WM_LBUTTONDOWN, CellCentre(w.view, first, first), MK_LBUTTON);
     QmSendMouse(hwnd, WM_MOUSEMOVE, CellCentre(w.view, last, last), MK_LBUTTON);
+    const auto released = Clock::now();
     QmSendMouse(hwnd, WM_LBUTTONUP, CellCentre(w.view, last, last), 0);
     w.view->UpdateWindow();
     state.PauseTiming();
+    paintedMs += std::chrono::duration<double, std::milli>(painted - released).count();
     if (w.view->GetPattern()->m_beads[size_t(kSide / 2) * kSide + kSide / 2].IsPresent()) {
       state.SkipWithError("the rectangle was not removed");
       break;
@@ -236,6 +243,7 @@ void PartialRectangleOverPicture(benchmark::State& state) {
     undoMs += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
     state.ResumeTiming();
   }
+  state.counters["painted_ms"] = benchmark::Counter(paintedMs, benchmark::Counter::kAvgIterations);
   state.counters["open_ms"] = openMs;
   state.counters["undo_ms"] = benchmark::Counter(undoMs, benchmark::Counter::kAvgIterations);
   dialog->SendMessage(WM_COMMAND, IDCANCEL, 0);
