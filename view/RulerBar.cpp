@@ -177,7 +177,9 @@ void CRulerBar::Paint(CDC* dc) {
   if (!owner && GetIMainFrame()) owner = GetIMainFrame()->GetTabView();
   CRect client;
   GetClientRect(&client);
-  CRect shown = client;
+  // Along the bar: the bar's length and, within it, the view's window.
+  int shownFrom = horizontal ? client.left : client.top;
+  int shownTo = horizontal ? client.right : client.bottom;
   if (owner && owner->GetSafeHwnd()) {
     CRect window;
     owner->GetClientRect(&window);
@@ -185,7 +187,8 @@ void CRulerBar::Paint(CDC* dc) {
     ScreenToClient(&window);
     owner->ClientToScreen(&drawn);
     ScreenToClient(&drawn);
-    shown.IntersectRect(&client, &window);
+    shownFrom = std::max(shownFrom, static_cast<int>(horizontal ? window.left : window.top));
+    shownTo = std::min(shownTo, static_cast<int>(horizontal ? window.right : window.bottom));
   }
   double inchesW = 0, inchesH = 0;
   int columns = 0, rows = 0;
@@ -194,8 +197,8 @@ void CRulerBar::Paint(CDC* dc) {
   const double length = RulerLength(m_unit, horizontal ? inchesW : inchesH, horizontal ? columns : rows);
   const int start = horizontal ? drawn.left : drawn.top;
   const int end = horizontal ? drawn.right : drawn.bottom;
-  const int clipStart = std::max(start, horizontal ? shown.left : shown.top);
-  const int clipEnd = std::min(end, horizontal ? shown.right : shown.bottom);
+  const int clipStart = std::max(start, shownFrom);
+  const int clipEnd = std::min(end, shownTo);
   if (clipEnd <= clipStart || !(length > 0)) return;
   const HDC hdc = dc->GetSafeHdc();
   const auto measure = [&](const char* text, bool small) {
