@@ -81,24 +81,33 @@ void CAddRemoveBlock::SelectBead(const CBeadHit& hit, bool) {
 }
 
 void CAddRemoveBlock::SelectBeadList(const std::vector<int>& indexes) {
-  CBeadChangeList step;
   std::vector<int> changed;
-  step.reserve(indexes.size());
+  std::vector<BYTE> before;
   changed.reserve(indexes.size());
+  before.reserve(indexes.size());
+  const BYTE target = static_cast<BYTE>(g_mode);
   for (int i : indexes) {
     if (!m_design->IsValidIndex(i)) continue;
     CBead& bead = m_design->m_beads[size_t(i)];
     if (InTargetState(bead)) continue;
-    CBeadChange change(*m_design, i);
-    change.m_new.m_present = static_cast<BYTE>(g_mode);
-    step.push_back(change);
-    bead.m_present = static_cast<BYTE>(g_mode);
+    before.push_back(bead.m_present);
+    bead.m_present = target;
     changed.push_back(i);
   }
   if (changed.empty()) return;
   m_design->SetModified(true);
-  PushChanges(std::move(step));
+  // On the screen first; the step's records (two bead records a bead, tens
+  // of megabytes for a large block) are written after.
   Repaint(changed);
+  if (m_view->GetSafeHwnd()) m_view->UpdateWindow();
+  CBeadChangeList step;
+  step.reserve(changed.size());
+  for (size_t k = 0; k < changed.size(); ++k) {
+    CBeadChange change(*m_design, changed[k]);
+    change.m_old.m_present = before[k];
+    step.push_back(change);
+  }
+  PushChanges(std::move(step));
 }
 
 void CAddRemoveBlock::SelectSameColorBlock(const CBeadHit& hit) {
@@ -193,7 +202,7 @@ void CAddRemoveBlock::OnOK() {
   if (m_history.CanUndo() || m_design->IsModified()) {
     m_design->SetModified(true);
     m_view->RecordChanges(m_copy);
-    m_view->PostMessage(GetMsgPatternChanged(), 1, 0);
+    m_view->PostPatternChanged();
     m_view->CountUsedColors();
     if (IViewToolSource* pane = m_view->GetToolSource()) pane->RefreshColorList();
   } else {
@@ -205,7 +214,7 @@ void CAddRemoveBlock::OnOK() {
 void CAddRemoveBlock::OnCancel() {
   if (m_history.CanUndo() || m_design->IsModified()) {
     *m_design = m_copy;
-    m_view->PostMessage(GetMsgPatternChanged(), 1, 0);
+    m_view->PostPatternChanged();
   } else {
     m_design->SetModified(m_copy.IsModified());
   }

@@ -5,6 +5,10 @@
 // history, in the pen colour the control pane has selected.
 #pragma once
 
+#include <unordered_set>
+#include <vector>
+
+#include "design/EditHistory.h"
 #include "view/MouseTool.h"
 
 class CTabView;
@@ -42,15 +46,40 @@ class CPencilTool : public CDrawingTool {
   bool Release(int index, int pen) override;
 };
 
-// Takes out a present bead or puts back an absent one, on every move and on
-// the release; it needs no pen colour.
+// Takes out present beads or puts back absent ones; it needs no pen colour.
+// A stroke (press, moves with the button held, release) changes every bead
+// it crosses once: the first bead it touches decides whether the stroke
+// takes out (that bead was present) or puts back (it was absent), and the
+// beads already so stay as they are. Beads between two pointer positions on
+// the way count as crossed, however fast the pointer moved. A click is a
+// stroke of one bead: it toggles that bead. The whole stroke is one step of
+// the history; a release without a press toggles the bead under it.
 class CEraserTool : public CDrawingTool {
  public:
   using CDrawingTool::CDrawingTool;
+  bool PointerDown(const CViewPointer& pointer) override;
   void PointerMove(const CViewPointer& pointer) override;
+  void PointerUp(const CViewPointer& pointer) override;
+  // Keeps what the stroke changed so far as its step.
+  void PointerCancel() override;
+
+  bool IsStroking() const { return m_stroking; }
 
  private:
   bool Release(int index, int pen) override;
+  void Begin(POINT point);
+  // The beads under the segment from the last point to `point` (the last
+  // point's own bead excluded) in the order the pointer meets them.
+  void CrossTo(POINT point);
+  void Touch(const std::vector<int>& indexes);
+  void Finish();
+  int IndexAt(POINT point) const;
+
+  bool m_stroking = false;
+  int m_present = -1;  // what the stroke gives its beads: 0 out, 1 back, -1 not decided
+  POINT m_last{0, 0};
+  std::unordered_set<int> m_touched;
+  CEditStep m_edits;
 };
 
 // Gives the connected area of the released bead's colour the pen colour.

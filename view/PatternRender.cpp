@@ -197,6 +197,24 @@ class CCellMemo {
   bool haveY_ = false;
 };
 
+// A bead painted over black (b) and over white (t) gives its pixel over
+// any colour u: a pixel the bead covers is the same in both, one it leaves
+// takes u, and one it covers in part mixes the two by its share.
+inline uint32_t MixOver(uint32_t b, uint32_t t, uint32_t u) {
+  if (b == t) return b & kRgbMask;
+  uint32_t v = 0;
+  for (int shift = 0; shift < 24; shift += 8) {
+    const int cb = int(b >> shift) & 0xFF, ct = int(t >> shift) & 0xFF, cu = int(u >> shift) & 0xFF;
+    v |= uint32_t(cb + ((ct - cb) * cu + 127) / 255) << shift;
+  }
+  return v;
+}
+
+// One kind of bead painted over black and over white (see MixOver).
+struct CKindOverBoth {
+  std::vector<uint32_t> black, white;
+};
+
 // Paints the present beads of the design fitted in `fitted` onto the canvas,
 // in storage order. Without perBead, the first bead of each kind (colour,
 // leaning for hexagons, cell size) is painted and the later ones copy its
@@ -207,6 +225,7 @@ bool PaintBeads(CCanvas& canvas, const CPattern& design, const CColorSet& palett
   if (!painter.Ok()) return false;
   using Key = std::tuple<int, int, int, int>;
   std::map<Key, std::vector<uint32_t>> cache;
+  std::map<Key, CKindOverBoth> overBoth;
   const int count = design.GetBeadCount();
   CRenderProgress bar(progress, count);
   const int stride = canvas.Width();
@@ -231,13 +250,31 @@ bool PaintBeads(CCanvas& canvas, const CPattern& design, const CColorSet& palett
         DrawBeadCell(bead, design, mode.effect, mode.hexagon, moved, dc, palette, mode.outline, mode.brick);
       else DrawBeadShape(bead, design, mode.effect, mode.hexagon, moved, dc, palette, mode.outline, mode.brick);
     };
-    const bool alone = mode.perBead || (mode.crosses && bead.IsSelected()) || clip.left != cell.left ||
-                       clip.top != cell.top || clip.right != cell.right || clip.bottom != cell.bottom;
+    const bool alone = (mode.crosses && bead.IsSelected()) || clip.left != cell.left || clip.top != cell.top ||
+                       clip.right != cell.right || clip.bottom != cell.bottom;
     if (alone) {
       painter.PaintCell(first, stride, w, h, paint);
       continue;
     }
     const Key key{bead.GetColorIndex(pathColor), mode.hexagon ? bead.m_alternate : 0, w, h};
+    if (mode.perBead) {
+      // Over a picture: each bead shows what lies under it, as painting it
+      // there would.
+      CKindOverBoth& kind = overBoth[key];
+      if (kind.black.empty()) {
+        kind.black.assign(size_t(w) * h, 0u);
+        kind.white.assign(size_t(w) * h, 0xFFFFFFu);
+        painter.PaintCell(kind.black.data(), w, w, h, paint);
+        painter.PaintCell(kind.white.data(), w, w, h, paint);
+      }
+      for (int y = 0; y < h; ++y) {
+        uint32_t* row = first + size_t(y) * stride;
+        const uint32_t* b = kind.black.data() + size_t(y) * w;
+        const uint32_t* t = kind.white.data() + size_t(y) * w;
+        for (int x = 0; x < w; ++x) row[x] = MixOver(b[x], t[x], row[x]);
+      }
+      continue;
+    }
     const std::vector<uint32_t>* cached = nullptr;
     if (lastCached && key == lastKey) {
       cached = lastCached;
@@ -940,10 +977,24 @@ void CPatternImageView::RepaintBeads(const int* indexes, size_t count, bool remo
   const int effect = static_cast<int>(m_design->m_beadEffect);
   const bool hexagon = IsHexagonFormat(*m_design), brick = IsBrickFormat(*m_design);
   const uint32_t background = PixelOf(GetViewBackground());
+  // The picture behind the beads is fitted once, not once a bead.
+  const uint32_t* const under = original && original->IsValid() ? UnderLayer(original, view, background) : nullptr;
+  // What lies under a cell's pixel: the picture inside the view rectangle,
+  // else what the picture has there now.
+  const auto underAt = [&](int px, int py) {
+    return px >= view.left && px < view.right && py >= view.top && py < view.bottom && under
+               ? under[size_t(py) * rows.width + px]
+               : rows.Get(px, py);
+  };
   RECT dirty{0, 0, 0, 0};
   std::vector<uint32_t> cellPixels;
   using CellKey = std::tuple<int, int, int, int>;
   std::map<CellKey, std::vector<uint32_t>> cache;
+  // Beads over the picture: each kind painted once over black and once
+  // over white; a bead's pixel is the two mixed by what lies under it (a
+  // pixel the bead covers is the same in both, one it leaves shows the
+  // picture).
+  std::map<CellKey, CKindOverBoth> overPicture;
   CellKey lastKey{0, 0, 0, 0};
   const std::vector<uint32_t>* lastCached = nullptr;
   const CBeadRectMapper cells(*m_design, view, false);
@@ -979,6 +1030,25 @@ void CPatternImageView::RepaintBeads(const int* indexes, size_t count, bool remo
         lastCached = cached;
       }
     }
+    if (!removed && under && whole) {
+      CKindOverBoth& kind = overPicture[key];
+      if (kind.black.empty()) {
+        kind.black.assign(size_t(w) * h, 0u);
+        kind.white.assign(size_t(w) * h, 0xFFFFFFu);
+        for (std::vector<uint32_t>* pixels : {&kind.black, &kind.white})
+          painter.PaintCell(pixels->data(), w, w, h, [&](CDC* dc, const RECT&) {
+            DrawBeadCell(bead, *m_design, effect, hexagon, RECT{0, 0, w, h}, dc, *m_palette, false, brick);
+          });
+      }
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          const uint32_t b = kind.black[size_t(y) * w + x], t = kind.white[size_t(y) * w + x];
+          rows.Set(clip.left + x, clip.top + y, MixOver(b, t, b == t ? 0 : underAt(clip.left + x, clip.top + y)));
+        }
+      if (IsRectEmpty(&dirty)) dirty = clip;
+      else UnionRect(&dirty, &dirty, &clip);
+      continue;
+    }
     if (cached) {
       const uint32_t* from = cached->data();
       for (int y = 0; y < h; ++y)
@@ -989,25 +1059,22 @@ void CPatternImageView::RepaintBeads(const int* indexes, size_t count, bool remo
     }
     cellPixels.resize(size_t(w) * h);
     for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) cellPixels[size_t(y) * w + x] = rows.Get(clip.left + x, clip.top + y);
+      for (int x = 0; x < w; ++x)
+        cellPixels[size_t(y) * w + x] = under ? underAt(clip.left + x, clip.top + y) : rows.Get(clip.left + x, clip.top + y);
     const RECT moved{cell.left - clip.left, cell.top - clip.top, cell.right - clip.left, cell.bottom - clip.top};
     if (!removed) {
       painter.PaintCell(cellPixels.data(), w, w, h, [&](CDC* dc, const RECT&) {
         DrawBeadCell(bead, *m_design, effect, hexagon, moved, dc, *m_palette, false, brick);
       });
       if (whole) cache[key] = cellPixels;
-    } else if (original && original->IsValid()) {
-      RECT under = view;
-      OffsetRect(&under, -clip.left, -clip.top);
-      painter.PaintCell(cellPixels.data(), w, w, h,
-                        [&](CDC* dc, const RECT&) { const_cast<CImage*>(original)->DrawFitCentred(dc, under); });
     } else {
-      // The part of the cell inside the view rectangle takes the background.
+      // The part of the cell inside the view rectangle takes what lies
+      // under the beads: the original picture, or the background.
       for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
           const int px = clip.left + x, py = clip.top + y;
           if (px >= view.left && px < view.right && py >= view.top && py < view.bottom)
-            cellPixels[size_t(y) * w + x] = background;
+            cellPixels[size_t(y) * w + x] = under ? under[size_t(py) * rows.width + px] : background;
         }
     }
     for (int y = 0; y < h; ++y)
@@ -1020,6 +1087,32 @@ void CPatternImageView::RepaintBeads(const int* indexes, size_t count, bool remo
     UpdateFull(dirty);
     if (changed) *changed = PictureToWindow(dirty);
   }
+}
+
+const uint32_t* CPatternImageView::UnderLayer(const CImage* original, const RECT& view, uint32_t background) {
+  const int w = GetWidth(), h = GetHeight();
+  if (w <= 0 || h <= 0) return nullptr;
+  if (m_underOriginal == original && m_underOriginalWidth == original->GetWidth() &&
+      m_underOriginalHeight == original->GetHeight() && EqualRect(&m_underView, &view) &&
+      m_underBackground == background && m_under.size() == size_t(w) * h)
+    return m_under.data();
+  m_under.clear();
+  m_underOriginal = nullptr;
+  try {
+    CCanvas canvas(w, h, background);
+    CImage* picture = const_cast<CImage*>(original);
+    if (!DrawOnCanvas(canvas, [&](CDC* mem) { picture->DrawFitCentred(mem, view); })) return nullptr;
+    m_under.assign(canvas.Data(), canvas.Data() + canvas.Count());
+  } catch (const std::bad_alloc&) {
+    m_under.clear();
+    return nullptr;
+  }
+  m_underOriginal = original;
+  m_underOriginalWidth = original->GetWidth();
+  m_underOriginalHeight = original->GetHeight();
+  m_underView = view;
+  m_underBackground = background;
+  return m_under.data();
 }
 
 RECT CPatternImageView::PictureToWindow(const RECT& part) const {

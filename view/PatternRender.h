@@ -122,7 +122,8 @@ class CPatternImageView : public CImageView {
 
   // Paints the beads into the picture in place (present beads by the
   // design's effect; absent ones show the background, or the original
-  // picture when given, inside the design's view rectangle) and updates the
+  // picture when given, inside the design's view rectangle; with the
+  // original given, present beads are painted over it) and updates the
   // reduced copy where they lie. `changed` receives a window rectangle that
   // holds every changed cell (empty when nothing changed).
   void RepaintBeads(const int* indexes, size_t count, bool removed, const CImage* original, RECT* changed);
@@ -142,9 +143,21 @@ class CPatternImageView : public CImageView {
   void ReadPixels(std::vector<uint32_t>& out) const;
   void UpdateReduced(const RECT& sourceRect);
 
+  // What removed beads show while the original picture lies behind the
+  // design: the background with the picture fitted into the view
+  // rectangle, at the picture's size (top-down rows), made once for a
+  // picture, view rectangle and background.
+  const uint32_t* UnderLayer(const CImage* original, const RECT& view, uint32_t background);
+
   CPattern* m_design;
   CColorSet* m_palette;
   std::function<void(CDC*)> m_afterPaint;
+  std::vector<uint32_t> m_under;
+  const CImage* m_underOriginal = nullptr;
+  int m_underOriginalWidth = 0;
+  int m_underOriginalHeight = 0;
+  RECT m_underView{0, 0, 0, 0};
+  uint32_t m_underBackground = 0;
   bool EnsureFull();
   void UpdateFull(const RECT& sourceRect);
   HBITMAP m_full = nullptr;

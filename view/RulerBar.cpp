@@ -36,10 +36,13 @@ double RulerLength(int unit, double inches, int beads) {
   }
 }
 
-CRulerLayout LayoutRuler(bool horizontal, double length, int start, int end, int thickness,
-                         const std::function<SIZE(const char* text, bool smallFont)>& measure) {
+CRulerLayout LayoutRuler(bool horizontal, double length, int start, int end, int clipStart, int clipEnd,
+                         int thickness, const std::function<SIZE(const char* text, bool smallFont)>& measure) {
   CRulerLayout layout;
   if (!(length > 0) || end <= start) return layout;
+  clipStart = std::max(clipStart, start);
+  clipEnd = std::min(clipEnd, end);
+  if (clipEnd <= clipStart) return layout;
   layout.smallFont = length > 10;
   const int n = static_cast<int>(std::ceil(length));
   const double s = (end - start) / length;
@@ -49,6 +52,9 @@ CRulerLayout LayoutRuler(bool horizontal, double length, int start, int end, int
     std::snprintf(widest, sizeof widest, "%d", n);
     layout.turned = measure(widest, layout.smallFont).cx > thickness - 2;
   }
+  const auto tick = [&](double at, std::vector<int>& into) {
+    if (at >= clipStart && at < clipEnd) into.push_back(static_cast<int>(at));
+  };
   int previousEnd = INT_MIN / 2;
   for (int i = 1; i <= n; ++i) {
     const double p = start + i * s;
@@ -58,22 +64,22 @@ CRulerLayout LayoutRuler(bool horizontal, double length, int start, int end, int
       const SIZE size = measure(text, layout.smallFont);
       const int along = horizontal || layout.turned ? size.cx : size.cy;
       const int across = horizontal || layout.turned ? size.cy : size.cx;
-      const int pi = static_cast<int>(p);
+      const int pi = static_cast<int>(std::floor(p));
       const int first = i == n ? pi - along : pi - along / 2;
       if (first > previousEnd + 2 && first + along <= end) {
-        CRulerLabel label;
-        label.value = i;
-        const int a0 = (thickness - across) / 2;
-        label.rect =
-            horizontal ? RECT{first, a0, first + along, a0 + across} : RECT{a0, first, a0 + across, first + along};
-        label.markAt = i == n ? first + along : first + along / 2;
-        layout.labels.push_back(label);
         previousEnd = first + along;
+        // Only a label wholly in the part shown is drawn.
+        if (first >= clipStart && first + along <= clipEnd) {
+          CRulerLabel label;
+          label.value = i;
+          const int a0 = (thickness - across) / 2;
+          label.rect = horizontal ? RECT{first, a0, first + along, a0 + across}
+                                  : RECT{a0, first, a0 + across, first + along};
+          label.markAt = i == n ? first + along : first + along / 2;
+          layout.labels.push_back(label);
+        }
       }
     }
-    const auto tick = [&](double at, std::vector<int>& into) {
-      if (at < end) into.push_back(static_cast<int>(at));
-    };
     if (s >= minimum) tick(p - s / 2, layout.halfTicks);
     if (s / 2 >= minimum) {
       tick(p - s / 4, layout.quarterTicks);
@@ -164,24 +170,36 @@ void CRulerBar::Paint(CDC* dc) {
   // which a design made from a picture also has).
   CImageView* view = image->GetImage();
   if (!view) return;
+  // The whole picture gives the scale; the part of it inside the view's
+  // window (and the bar) is what the ruler shows.
   CRect drawn = view->GetDrawnRect();
-  CWnd* owner = view->GetScrollView();
+  CWnd* owner = m_view ? m_view : view->GetScrollView();
   if (!owner && GetIMainFrame()) owner = GetIMainFrame()->GetTabView();
+  CRect client;
+  GetClientRect(&client);
+  // Along the bar: the bar's length and, within it, the view's window.
+  int shownFrom = horizontal ? client.left : client.top;
+  int shownTo = horizontal ? client.right : client.bottom;
   if (owner && owner->GetSafeHwnd()) {
+    CRect window;
+    owner->GetClientRect(&window);
+    owner->ClientToScreen(&window);
+    ScreenToClient(&window);
     owner->ClientToScreen(&drawn);
     ScreenToClient(&drawn);
+    shownFrom = std::max(shownFrom, static_cast<int>(horizontal ? window.left : window.top));
+    shownTo = std::min(shownTo, static_cast<int>(horizontal ? window.right : window.bottom));
   }
   double inchesW = 0, inchesH = 0;
   int columns = 0, rows = 0;
   image->GetPatternSizeInches(inchesW, inchesH);
   image->GetPatternSizeBeads(columns, rows);
   const double length = RulerLength(m_unit, horizontal ? inchesW : inchesH, horizontal ? columns : rows);
-  CRect client;
-  GetClientRect(&client);
-  const int barEnd = horizontal ? client.right : client.bottom;
   const int start = horizontal ? drawn.left : drawn.top;
-  const int end = std::min(horizontal ? drawn.right : drawn.bottom, barEnd);
-  if (end <= start || !(length > 0)) return;
+  const int end = horizontal ? drawn.right : drawn.bottom;
+  const int clipStart = std::max(start, shownFrom);
+  const int clipEnd = std::min(end, shownTo);
+  if (clipEnd <= clipStart || !(length > 0)) return;
   const HDC hdc = dc->GetSafeHdc();
   const auto measure = [&](const char* text, bool small) {
     HGDIOBJ old = SelectObject(hdc, small ? m_fontSmall.GetSafeHandle() : m_fontLarge.GetSafeHandle());
@@ -190,9 +208,10 @@ void CRulerBar::Paint(CDC* dc) {
     SelectObject(hdc, old);
     return size;
   };
-  m_layout = LayoutRuler(horizontal, length, start, end, m_thickness, measure);
-  // The area, white.
-  const RECT area = horizontal ? RECT{start, 1, end, m_thickness} : RECT{0, start, m_thickness, end};
+  m_layout = LayoutRuler(horizontal, length, start, end, clipStart, clipEnd, m_thickness, measure);
+  // The area (the part shown), white.
+  const RECT area =
+      horizontal ? RECT{clipStart, 1, clipEnd, m_thickness} : RECT{0, clipStart, m_thickness, clipEnd};
   const HBRUSH white = CreateSolidBrush(0xFFFFFF);
   FillRect(hdc, &area, white);
   DeleteObject(white);

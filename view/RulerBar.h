@@ -1,7 +1,9 @@
 // CRulerBar: the ruler beside the design picture (one horizontal bar above
 // the design view, one vertical bar to its left). It spans the picture as
 // the view draws it and counts whole units (beads, inches, centimetres,
-// millimetres) with labels and half- and quarter-unit ticks. The horizontal
+// millimetres) with labels and half- and quarter-unit ticks. Its scale
+// comes from the whole picture, also when the view shows only part of it
+// (zoomed and scrolled); only the drawing is cut to the part shown. The horizontal
 // bar carries the corner button that gives the control pane its ideal
 // width.
 //
@@ -34,11 +36,21 @@ struct CRulerLayout {
   bool turned = false;
 };
 
-// Lays out a ruler of `length` units over the area [start, end) along the
-// bar; across the bar from 0 to thickness. measure gives a label's text
-// size in the chosen font (smallFont tells which).
-CRulerLayout LayoutRuler(bool horizontal, double length, int start, int end, int thickness,
-                         const std::function<SIZE(const char* text, bool smallFont)>& measure);
+// Lays out a ruler of `length` units over the picture's whole extent
+// [start, end) along the bar (the scale: end - start pixels for `length`
+// units), showing only what lies in [clipStart, clipEnd) (the part of the
+// picture the view shows, within the bar); across the bar from 0 to
+// thickness. Which labels stand apart enough to be drawn is decided over
+// the whole extent, so scrolling moves the labels and never changes them.
+// measure gives a label's text size in the chosen font (smallFont tells
+// which).
+CRulerLayout LayoutRuler(bool horizontal, double length, int start, int end, int clipStart, int clipEnd,
+                         int thickness, const std::function<SIZE(const char* text, bool smallFont)>& measure);
+// The whole extent shown.
+inline CRulerLayout LayoutRuler(bool horizontal, double length, int start, int end, int thickness,
+                                const std::function<SIZE(const char* text, bool smallFont)>& measure) {
+  return LayoutRuler(horizontal, length, start, end, start, end, thickness, measure);
+}
 
 // The length a ruler measures: unit 0 the beads (columns or rows), 1 the
 // inches, 2 centimetres, 3 millimetres.
@@ -59,6 +71,9 @@ class CRulerBar : public CWnd {
   // The layout of the last paint.
   const CRulerLayout& GetLastLayout() const { return m_layout; }
   CWnd* GetCornerButton() { return m_button; }
+  // The window the design picture is drawn in (the design view that owns
+  // the ruler); without it the main frame's design view.
+  void SetMeasuredView(CWnd* view) { m_view = view; }
 
   BOOL PreTranslateMessage(MSG* msg) override;
 
@@ -83,6 +98,7 @@ class CRulerBar : public CWnd {
   CFont m_fontLargeTurned;
   int m_paints = 0;
   CRulerLayout m_layout;
+  CWnd* m_view = nullptr;
 };
 
 // Called by the corner button in place of its own action (the main

@@ -127,6 +127,8 @@ CTabView::CTabView() : m_hRuler(0, 16, 2), m_vRuler(1, 16, 2) {
   m_drawingTools[kToolErase] = std::make_unique<CEraserTool>(*this);
   m_hRuler.SetUnits(GetAppSettings().m_rulerUnits);
   m_vRuler.SetUnits(GetAppSettings().m_rulerUnits);
+  m_hRuler.SetMeasuredView(this);
+  m_vRuler.SetMeasuredView(this);
   if (CWinApp* app = AfxGetApp()) m_hintCursor = app->LoadCursor(kHintCursor);
 }
 
@@ -269,6 +271,7 @@ void CTabView::OnVScroll(UINT code, UINT pos, CScrollBar* bar) {
 }
 
 LRESULT CTabView::OnMsgPatternChanged(WPARAM wParam, LPARAM) {
+  m_patternChangedPosted = false;
   OnPatternChanged(wParam != 0);
   return 1;
 }
@@ -503,9 +506,22 @@ void CTabView::SetToolWindow(ToolSlot slot, CWnd* window) {
     m_lastDrawingTool->PointerCancel();
     m_lastDrawingTool = nullptr;
   }
+  const bool partialBefore = IsPartialDialogOpen();
   m_toolWindows[slot] = window;
   // Taken once here, while the window is whole.
   m_windowTools[slot] = dynamic_cast<IViewToolDialog*>(window);
+  // The picture behind the beads comes and goes with the partial-design
+  // window (without a picture the drawing stays the same).
+  if (IsPartialDialogOpen() != partialBefore && m_patternView && m_originalView && m_originalView->IsValid()) {
+    if (IsPartialDialogOpen()) OnPatternChanged(true);
+    else PostPatternChanged();
+  }
+}
+
+void CTabView::PostPatternChanged() {
+  if (m_patternChangedPosted || !GetSafeHwnd()) return;
+  m_patternChangedPosted = true;
+  PostMessage(g_msgPatternChanged, 1, 0);
 }
 
 CTabView::CEditingWindowRun::CEditingWindowRun(CTabView* view, UINT command)
@@ -563,7 +579,7 @@ void CTabView::InvalidateCells(const RECT& cells) {
 bool CTabView::RedrawBeads(const int* indexes, size_t count) {
   if (count == 0 || !m_patternView || !m_patternView->IsValid()) return false;
   RECT cells{0, 0, 0, 0};
-  m_patternView->RepaintBeads(indexes, count, false, nullptr, &cells);
+  m_patternView->RepaintBeads(indexes, count, false, IsPartialDialogOpen() ? m_originalView : nullptr, &cells);
   InvalidateCells(cells);
   m_design.SetModified(true);
   return true;

@@ -124,9 +124,15 @@ class CTabView : public CScrollView, public ITabView {
   // ---- The main frame's tool windows ----
   // A slot holds the open window (null when closed); a window that is an
   // IViewToolDialog takes the view's mouse while it is open. Opening one
-  // cancels the drawing tool's gesture.
+  // cancels the drawing tool's gesture. While the partial-design window is
+  // in its slot the original picture lies behind the beads, so that every
+  // removed bead shows it (also those removed before it opened): the design
+  // is drawn again with the picture when the window comes, and without it
+  // (posted) when it goes.
   CWnd* GetToolWindow(ToolSlot slot) const;
   void SetToolWindow(ToolSlot slot, CWnd* window);
+  // Posts "MsgPatternChanged" (keeping the zoom) unless one is on its way.
+  void PostPatternChanged();
 
   // A modal window that changes the design in place while it runs (Mirror,
   // Use only XX colors, Design by sample, Adjust colors, Change Palette):
@@ -233,6 +239,10 @@ class CTabView : public CScrollView, public ITabView {
   // another (storage indices).
   bool PaintBead(int index, int color);
   bool ToggleBead(int index);
+  // Gives each bead of the list (storage indices) the present flag when it
+  // has not got it yet, adds its change to `edits` (pushed by the caller as
+  // one step) and repaints it; true when any bead changed.
+  bool SetBeadsPresent(const std::vector<int>& indexes, bool present, CEditStep& edits);
   bool DrawLineOfBeads(int from, int to, int color);
   bool DrawRectangleOfBeads(int from, int to, int color, bool filled);
   bool DrawEllipseOfBeads(int from, int to, int color, bool filled);
@@ -350,6 +360,7 @@ class CTabView : public CScrollView, public ITabView {
   CWnd* m_toolWindows[kToolSlotCount] = {};
   // The command of the modal editing window running now (0: none).
   UINT m_editingCommand = 0;
+  bool m_patternChangedPosted = false;
   // The mouse side of each open window (null for a window without one).
   IViewToolDialog* m_windowTools[kToolSlotCount] = {};
   std::map<int, std::unique_ptr<IViewMouseTool>> m_drawingTools;

@@ -266,6 +266,25 @@ bool CTabView::ToggleBead(int index) {
   return true;
 }
 
+bool CTabView::SetBeadsPresent(const std::vector<int>& indexes, bool present, CEditStep& edits) {
+  std::vector<int> changed;
+  for (int index : indexes) {
+    if (!m_design.IsValidIndex(index)) continue;
+    CBead& bead = m_design.m_beads[size_t(index)];
+    if (bead.IsPresent() == present) continue;
+    CBeadEdit edit(index, m_design);
+    bead.m_present = present ? 1 : 0;
+    edit.newPresent = bead.m_present;
+    AppendInOrder(edits, edit);
+    changed.push_back(index);
+  }
+  if (changed.empty()) return false;
+  if (present) RedrawBeads(changed);
+  else RedrawRemovedBeads(changed);
+  m_design.SetModified(true);
+  return true;
+}
+
 bool CTabView::PutBeadRun(int startColumn, int storageRow, int count, int color, CEditStep& edits) {
   bool any = false;
   for (int k = 0; k < count; ++k) {
@@ -440,6 +459,8 @@ void CTabView::AfterHistoryMove() {
 }
 
 void CTabView::Undo() {
+  // A stroke under way keeps what it did so far as its own step first.
+  if (m_lastDrawingTool) m_lastDrawingTool->PointerCancel();
   try {
     if (m_history.Undo(m_design)) AfterHistoryMove();
   } catch (...) {
@@ -447,6 +468,7 @@ void CTabView::Undo() {
 }
 
 void CTabView::Redo() {
+  if (m_lastDrawingTool) m_lastDrawingTool->PointerCancel();
   try {
     if (m_history.Redo(m_design)) AfterHistoryMove();
   } catch (...) {

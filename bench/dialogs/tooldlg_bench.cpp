@@ -5,6 +5,14 @@
 //   again), a line of text in the middle of the design;
 // - PartialRemoveAllAndUndo: the partial-design window's "Remove all" and
 //   then its Undo; the counters give each half's milliseconds.
+// - PartialRectangleOverPicture/side: with an original picture behind the
+//   design, the window's filled rectangle of side x side beads dragged with
+//   the mouse, from the press to the view's pixels painted (the picture
+//   shows through every removed bead) and until the window's step is
+//   recorded; painted_ms is from the release to the view's last paint (the
+//   removal on the screen), open_ms the window's opening (the view drawn
+//   again with the picture behind the beads), undo_ms the window's Undo
+//   with its repaint.
 // The windows come from the English language pack beside the program
 // (build/<dir>/bin), built with the benchmark.
 #include <benchmark/benchmark.h>
@@ -15,6 +23,7 @@
 #include <unistd.h>
 
 #include "design/Pattern.h"
+#include "image/ImageView.h"
 #include "dialogs/AddRemoveBlock.h"
 #include "dialogs/AddTextDlg.h"
 #include "lang/ids/tooldlg.h"
@@ -166,5 +175,82 @@ void PartialRemoveAllAndUndo(benchmark::State& state) {
   QmPumpMessages(50);
 }
 BENCHMARK(PartialRemoveAllAndUndo)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A smooth picture of 1,000 x 1,000 pixels, like a photo behind the design.
+CImageView* MakeOriginal(CTabView* view) {
+  bool ok = false;
+  CImage picture(kSide, kSide, ok, RGB(0, 0, 0));
+  if (!ok) return nullptr;
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x)
+      picture.SetPixelRGB(x, y, static_cast<BYTE>(x / 4), static_cast<BYTE>(y / 4), static_cast<BYTE>((x + y) / 8));
+  const auto bitmap = picture.ToBitmap();
+  if (!bitmap) return nullptr;
+  return new CImageView(view, static_cast<HBITMAP>(bitmap->GetSafeHandle()), false);
+}
+
+POINT CellCentre(CTabView* view, int column, int row) {
+  POINT centre{0, 0};
+  SIZE size;
+  view->GetPattern()->MapCellToImage(row, column, view->GetPatternView()->GetDrawnRect(), centre, size, false);
+  return centre;
+}
+
+void PartialRectangleOverPicture(benchmark::State& state) {
+  CBenchWindows& w = Windows();
+  if (!w.ok) {
+    state.SkipWithError("no view with the design (is the language pack built?)");
+    return;
+  }
+  CImageView* original = MakeOriginal(w.view);
+  if (!original) {
+    state.SkipWithError("no picture");
+    return;
+  }
+  w.view->SetOriginalView(original, "photo.png");
+  using Clock = std::chrono::steady_clock;
+  const auto o0 = Clock::now();
+  CAddRemoveBlock* dialog = OpenPartialDesignDialog(w.view, w.frame);
+  if (!dialog) {
+    state.SkipWithError("the partial-design window did not open");
+    return;
+  }
+  w.view->UpdateWindow();
+  const double openMs = std::chrono::duration<double, std::milli>(Clock::now() - o0).count();
+  dialog->SendMessage(WM_COMMAND, IDC_SEL_TOOL_RECT_FILLED, 0);
+  const int side = static_cast<int>(state.range(0));
+  const int first = (kSide - side) / 2, last = first + side - 1;
+  const HWND hwnd = w.view->GetSafeHwnd();
+  double undoMs = 0, paintedMs = 0;
+  // When the view's picture was last painted.
+  Clock::time_point painted;
+  w.view->GetPatternView()->SetAfterPaintHook([&painted](CDC*) { painted = Clock::now(); });
+  for (auto _ : state) {
+    QmSendMouse(hwnd, WM_LBUTTONDOWN, CellCentre(w.view, first, first), MK_LBUTTON);
+    QmSendMouse(hwnd, WM_MOUSEMOVE, CellCentre(w.view, last, last), MK_LBUTTON);
+    const auto released = Clock::now();
+    QmSendMouse(hwnd, WM_LBUTTONUP, CellCentre(w.view, last, last), 0);
+    w.view->UpdateWindow();
+    state.PauseTiming();
+    paintedMs += std::chrono::duration<double, std::milli>(painted - released).count();
+    if (w.view->GetPattern()->m_beads[size_t(kSide / 2) * kSide + kSide / 2].IsPresent()) {
+      state.SkipWithError("the rectangle was not removed");
+      break;
+    }
+    const auto t0 = Clock::now();
+    dialog->SendMessage(WM_COMMAND, IDC_SEL_UNDO, 0);
+    w.view->UpdateWindow();
+    undoMs += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    state.ResumeTiming();
+  }
+  state.counters["painted_ms"] = benchmark::Counter(paintedMs, benchmark::Counter::kAvgIterations);
+  state.counters["open_ms"] = openMs;
+  state.counters["undo_ms"] = benchmark::Counter(undoMs, benchmark::Counter::kAvgIterations);
+  dialog->SendMessage(WM_COMMAND, IDCANCEL, 0);
+  QmPumpMessages(50);
+  w.view->SetOriginalView(nullptr, "");
+  w.view->OnPatternChanged(true);
+}
+BENCHMARK(PartialRectangleOverPicture)->Arg(100)->Arg(300)->Arg(800)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "dialogs/AddRemoveBlock.h"
+#include "image/ImageView.h"
 #include "core/FrameServices.h"
 #include "lang/ids/tooldlg.h"
 #include "tests/dialogs/tooldlg_fixture.h"
@@ -315,5 +316,146 @@ TEST_F(PartialDesignTest, LiveWindowLaysOutInBothLanguages) {
     EXPECT_TRUE(SaveDialogShot(dialog->GetSafeHwnd(), DefaultShotsDir(russian) + "/tooldlg_partial_live.png"));
     Click(dialog, IDCANCEL);
     QmPumpMessages(20);
+  }
+}
+
+namespace {
+
+constexpr COLORREF kLeftHalf = RGB(250, 200, 0), kRightHalf = RGB(0, 120, 255);
+
+// An original picture of the design's proportions: its left half one
+// colour, its right half another.
+CImageView* HalvesPicture(CTabView* view, int width, int height) {
+  bool ok = false;
+  CImage picture(width, height, ok, kLeftHalf);
+  EXPECT_TRUE(ok);
+  for (int y = 0; y < height; ++y)
+    for (int x = width / 2; x < width; ++x)
+      picture.SetPixelRGB(x, y, GetRValue(kRightHalf), GetGValue(kRightHalf), GetBValue(kRightHalf));
+  const auto bitmap = picture.ToBitmap();
+  return new CImageView(view, static_cast<HBITMAP>(bitmap->GetSafeHandle()), false);
+}
+
+}  // namespace
+
+// While the window is open every removed bead shows the original picture
+// behind it, also the beads removed in an earlier opening; once it is
+// closed removed beads show the background again.
+TEST_F(PartialDesignTest, RemovedBeadsShowThePictureWhileTheWindowIsOpenAlsoThoseRemovedBefore) {
+  PutDesign(MakeDesign(40, 30, 1), {kRed, kGreen, kBlue});
+  view->SetOriginalView(HalvesPicture(view, 80, 60), "photo.png");
+  view->OnPatternChanged(true);
+  QmPumpMessages(50);
+  const COLORREF bead = PixelAt(3, 3);
+  EXPECT_NE(bead, kLeftHalf);
+  // A rectangle on the left half, removed and kept with OK.
+  CAddRemoveBlock* dialog = Open();
+  Click(dialog, IDC_SEL_TOOL_RECT_FILLED);
+  Drag(2, 2, 6, 5);
+  EXPECT_EQ(PixelAt(4, 3), kLeftHalf);
+  Click(dialog, IDOK);
+  QmPumpMessages(50);
+  ASSERT_EQ(At(4, 3), -2);
+  EXPECT_EQ(PixelAt(4, 3), COLORREF(0x808080));
+  EXPECT_EQ(PixelAt(7, 3), bead);
+  // Opened again: the rectangle shows the picture at once, and so does a
+  // new removal on the right half.
+  dialog = Open();
+  for (int c = 2; c <= 6; ++c)
+    for (int r = 2; r <= 5; ++r) EXPECT_EQ(PixelAt(c, r), kLeftHalf) << c << "," << r;
+  Drag(30, 10, 35, 20);
+  for (int c = 30; c <= 35; c += 5)
+    for (int r = 10; r <= 20; r += 5) EXPECT_EQ(PixelAt(c, r), kRightHalf) << c << "," << r;
+  EXPECT_EQ(PixelAt(29, 10), bead);
+  // The window's Undo brings the beads of its last step back on the screen.
+  Click(dialog, IDC_SEL_UNDO);
+  EXPECT_EQ(PixelAt(32, 15), bead);
+  EXPECT_EQ(PixelAt(4, 3), kLeftHalf);
+  Click(dialog, IDCANCEL);
+  QmPumpMessages(50);
+  EXPECT_EQ(PixelAt(4, 3), COLORREF(0x808080));
+  EXPECT_EQ(PixelAt(32, 15), bead);
+}
+
+// A large removal is on the screen whole as soon as the button comes up:
+// every removed bead shows the picture, the beads around stay.
+TEST_F(PartialDesignTest, ALargeRemovalIsShownWholeAtTheRelease) {
+  PutDesign(MakeDesign(300, 300, 1), {kRed, kGreen, kBlue});
+  view->SetOriginalView(HalvesPicture(view, 300, 300), "photo.png");
+  view->OnPatternChanged(true);
+  CAddRemoveBlock* dialog = Open();
+  Click(dialog, IDC_SEL_TOOL_RECT_FILLED);
+  Drag(20, 30, 279, 269);
+  QmPumpMessages(20);
+  ASSERT_EQ(At(150, 150), -2);
+  const QImage shown = QmRenderWindow(view->GetSafeHwnd(), false);
+  const auto pixel = [&](int column, int row) {
+    const POINT p = CellCentre(view, column, row);
+    const QRgb c = shown.pixel(p.x, p.y);
+    return RGB(qRed(c), qGreen(c), qBlue(c));
+  };
+  int wrong = 0;
+  for (int c = 21; c < 279; c += 6)
+    for (int r = 31; r < 269; r += 6)
+      if (pixel(c, r) != (c < 150 ? kLeftHalf : kRightHalf) && c != 150 && c != 149) ++wrong;
+  EXPECT_EQ(wrong, 0);
+  for (int c : {10, 290})
+    for (int r = 10; r < 290; r += 20) {
+      EXPECT_NE(pixel(c, r), kLeftHalf) << c << "," << r;
+      EXPECT_NE(pixel(c, r), kRightHalf) << c << "," << r;
+    }
+  Click(dialog, IDCANCEL);
+  QmPumpMessages(50);
+}
+
+namespace {
+// The design view's picture, top-down 0x00RRGGBB.
+std::vector<uint32_t> PictureOf(const CImage& image) {
+  const int w = image.GetWidth(), h = image.GetHeight(), bytes = image.GetBitsPerPixel() / 8;
+  std::vector<uint32_t> px(size_t(w) * h);
+  for (int y = 0; y < h; ++y) {
+    const BYTE* row = image.GetBits() + size_t(h - 1 - y) * image.GetRowStride();
+    for (int x = 0; x < w; ++x) {
+      const BYTE* p = row + size_t(x) * bytes;
+      px[size_t(y) * w + x] = (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
+    }
+  }
+  return px;
+}
+}  // namespace
+
+// What the window's removals, Undo and Redo paint into the view's picture
+// equals the whole design drawn again over the picture, for every bead
+// effect (round beads show the picture in their corners).
+TEST_F(PartialDesignTest, BeadsRepaintedOverThePictureAsTheWholeDesignDrawnAgain) {
+  for (int effect = 0; effect < 4; ++effect) {
+    SCOPED_TRACE("effect " + std::to_string(effect));
+    CPattern design = MakeDesign(40, 30, 1);
+    design.m_beadEffect = static_cast<DWORD>(effect);
+    for (int c = 0; c < 40; c += 3) design.SetBeadColor(c, c % 30, 0, true);
+    design.SetBeadPresent(1, 1, false);
+    PutDesign(design, {kRed, kGreen, kBlue});
+    view->SetOriginalView(HalvesPicture(view, 80, 60), "photo.png");
+    CAddRemoveBlock* dialog = Open();
+    Click(dialog, IDC_SEL_TOOL_RECT_FILLED);
+    Drag(10, 5, 30, 25);
+    const auto redrawn = [&] {
+      view->OnPatternChanged(true);
+      return PictureOf(*view->GetPatternView());
+    };
+    std::vector<uint32_t> painted = PictureOf(*view->GetPatternView());
+    EXPECT_TRUE(painted == redrawn()) << "removed";
+    Click(dialog, IDC_SEL_UNDO);
+    painted = PictureOf(*view->GetPatternView());
+    EXPECT_TRUE(painted == redrawn()) << "undone";
+    Click(dialog, IDC_SEL_REDO);
+    dialog->SelectModeTab(CAddRemoveBlock::kModeRestore);
+    Click(dialog, IDC_SEL_TOOL_RECT_FILLED);
+    Drag(12, 7, 20, 15);
+    painted = PictureOf(*view->GetPatternView());
+    EXPECT_TRUE(painted == redrawn()) << "restored";
+    Click(dialog, IDCANCEL);
+    QmPumpMessages(50);
+    CAddRemoveBlock::SetSharedMode(CAddRemoveBlock::kModeRemove);
   }
 }

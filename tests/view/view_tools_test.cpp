@@ -173,16 +173,17 @@ TEST_F(ViewTest, FillEraseAndNoColour) {
   Press(0, 0);
   Release(0, 0);
   EXPECT_EQ(view->GetEditHistory().size(), 1u);
-  // The eraser toggles on every move over one bead, each toggle a step.
+  // The eraser changes a bead once in a stroke, however many moves it gets
+  // over it; the stroke is one step.
   pane.tool = CTabView::kToolErase;
   Press(5, 6);
+  EXPECT_EQ(At(5, 6), -2);
   Move(5, 6);
   EXPECT_EQ(At(5, 6), -2);
   Move(5, 6);
-  EXPECT_EQ(At(5, 6), 0);
-  Release(5, 6);  // the release toggles too
+  Release(5, 6);
   EXPECT_EQ(At(5, 6), -2);
-  EXPECT_EQ(view->GetEditHistory().size(), 4u);
+  EXPECT_EQ(view->GetEditHistory().size(), 2u);
   view->Undo();
   EXPECT_EQ(At(5, 6), 0);
   // Without a pen colour the pencil does nothing and the release says so.
@@ -358,4 +359,87 @@ TEST_F(ViewTest, PaintAtFullSizeCopiesTheSamePixelsAfterAnEdit) {
   pv->CImageView::PaintDirect(nullptr, true, nullptr);
   const QImage plain = QmRenderWindow(Hwnd(), false);
   EXPECT_EQ(fast, plain);
+}
+
+namespace {
+// A point inside a cell, (fx, fy) of the way across it from its top-left.
+POINT InsideCell(CTabView* view, int column, int row, double fx, double fy) {
+  POINT centre{0, 0};
+  SIZE size{0, 0};
+  view->GetPattern()->MapCellToImage(row, column, view->GetPatternView()->GetDrawnRect(), centre, size, false);
+  return POINT{centre.x - size.cx / 2 + static_cast<LONG>(fx * (size.cx - 1)),
+               centre.y - size.cy / 2 + static_cast<LONG>(fy * (size.cy - 1))};
+}
+}  // namespace
+
+// An eraser stroke changes every bead it crosses once, whether the pointer
+// sends many moves over each bead or jumps over several between two moves;
+// the first bead touched decides whether the stroke takes out or puts back;
+// a click toggles one bead; one Undo takes back the whole stroke.
+TEST_F(ViewTest, EraserStrokeChangesEachCrossedBeadOnce) {
+  struct Case {
+    const char* name;
+    std::vector<int> absentBefore;  // columns of row 3 removed before the stroke
+    int movesPerBead;               // moves inside each bead (0: jumps)
+    std::vector<int> jumpTo;        // the columns the moves jump to (movesPerBead 0)
+    int expected;                   // -2 every bead of the row removed, 0 every bead back
+  };
+  const Case cases[] = {
+      {"many moves a bead, all present", {}, 7, {}, -2},
+      {"many moves a bead, every other one absent: still all out", {1, 3, 5, 7, 9}, 5, {}, -2},
+      {"starting on an absent bead puts the row back", {0, 2, 4, 6}, 4, {}, 0},
+      {"jumps of several beads", {}, 0, {3, 8, 11}, -2},
+      {"jumps there and back again", {}, 0, {11, 2, 9, 0, 11}, -2},
+      {"jumps from an absent bead", {0, 1, 5, 6, 7}, 0, {4, 11, 0, 11}, 0},
+  };
+  pane.tool = CTabView::kToolErase;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CPattern design = MakeDesign(12, 6);
+    for (int column : c.absentBefore) design.SetBeadPresent(column, 3, false);
+    PutDesign(design);
+    const CPattern before(*view->GetPattern());
+    QmSendMouse(Hwnd(), WM_LBUTTONDOWN, InsideCell(view, 0, 3, 0.2, 0.5), MK_LBUTTON);
+    if (c.movesPerBead > 0) {
+      for (int column = 0; column < 12; ++column)
+        for (int k = 0; k < c.movesPerBead; ++k)
+          QmSendMouse(Hwnd(), WM_MOUSEMOVE,
+                      InsideCell(view, column, 3, static_cast<double>(k) / (c.movesPerBead - 1 + 1e-9), 0.3 + 0.05 * k),
+                      MK_LBUTTON);
+      QmSendMouse(Hwnd(), WM_LBUTTONUP, InsideCell(view, 11, 3, 0.9, 0.5), 0);
+    } else {
+      for (int column : c.jumpTo) QmSendMouse(Hwnd(), WM_MOUSEMOVE, InsideCell(view, column, 3, 0.5, 0.5), MK_LBUTTON);
+      QmSendMouse(Hwnd(), WM_LBUTTONUP, InsideCell(view, c.jumpTo.back(), 3, 0.5, 0.5), 0);
+    }
+    QmPumpMessages(50);
+    for (int column = 0; column < 12; ++column) EXPECT_EQ(At(column, 3), c.expected) << "column " << column;
+    // The other rows are untouched.
+    for (int row : {2, 4})
+      for (int column = 0; column < 12; ++column) EXPECT_EQ(At(column, row), 0) << column << "," << row;
+    // The view shows it: the background where the beads went, the bead
+    // colour where they are.
+    const QImage shown = QmRenderWindow(Hwnd(), false);
+    for (int column = 0; column < 12; ++column) {
+      const POINT p = InsideCell(view, column, 3, 0.5, 0.5);
+      const QRgb px = shown.pixel(p.x, p.y);
+      if (c.expected == -2) EXPECT_EQ(RGB(qRed(px), qGreen(px), qBlue(px)), COLORREF(0x808080)) << "column " << column;
+      else EXPECT_NE(RGB(qRed(px), qGreen(px), qBlue(px)), COLORREF(0x808080)) << "column " << column;
+    }
+    // One step, which Undo takes back whole.
+    ASSERT_EQ(view->GetEditHistory().size(), 1u);
+    view->Undo();
+    for (int column = 0; column < 12; ++column)
+      EXPECT_EQ(At(column, 3), before.GetBeadAt(column, 3)->IsPresent() ? 0 : -2) << "column " << column;
+    EXPECT_FALSE(view->CanUndo());
+  }
+  // A click toggles the one bead, each click its own step.
+  PutDesign(MakeDesign(12, 6));
+  for (int expected : {-2, 0, -2}) {
+    Press(4, 1);
+    Release(4, 1);
+    EXPECT_EQ(At(4, 1), expected);
+    EXPECT_EQ(At(3, 1), 0);
+    EXPECT_EQ(At(5, 1), 0);
+  }
+  EXPECT_EQ(view->GetEditHistory().size(), 3u);
 }

@@ -1,9 +1,11 @@
 // Zoom rules, rulers, the tool windows' mouse routing and the mirror
 // hand-over with fakes.
 #include <QImage>
+#include <cmath>
 #include <string>
 
 #include "tests/view/view_fixture.h"
+#include "view/FramePorts.h"
 #include "view/RulerBar.h"
 
 using namespace viewtest;
@@ -81,6 +83,166 @@ TEST_F(ViewTest, RulerRepaintsOnlyForANewUnit) {
   QmPumpMessages(100);
   EXPECT_GT(ruler.GetPaintCount(), paints);
   EXPECT_NE(ruler.GetCornerButton(), nullptr);
+}
+
+namespace {
+
+// The rulers' view of the design, as the main frame gives it.
+struct ViewPatternImage : IPatternImage {
+  CTabView* view = nullptr;
+  bool HasImage() override { return view->GetPatternView() != nullptr; }
+  CPatternImageView* GetImage() override { return view->GetPatternView(); }
+  void GetPatternSizeInches(double& width, double& height) override {
+    view->GetPattern()->GetActualSize(width, height);
+  }
+  void GetPatternSizeBeads(int& columns, int& rows) override {
+    columns = static_cast<int>(view->GetPattern()->GetColumnCount());
+    rows = static_cast<int>(view->GetPattern()->GetRowCount());
+  }
+  CImageView* GetImageView() override { return nullptr; }
+};
+
+// columns x rows loom beads of the size in inches.
+CPattern SizedDesign(int columns, int rows, float beadWidth, float beadHeight) {
+  CPattern p;
+  CGridLayout layout;
+  layout.beadWidth = beadWidth;
+  layout.beadHeight = beadHeight;
+  layout.width = static_cast<float>(columns) * beadWidth;
+  layout.height = static_cast<float>(rows) * beadHeight;
+  layout.spacer = 0.0f;
+  layout.format = kFormatLoom;
+  p.CreateGrid(layout, 0);
+  return p;
+}
+
+class RulerTest : public ViewTest {
+ protected:
+  void SetUp() override {
+    ViewTest::SetUp();
+    image.view = view;
+    SetMainFrameServices(nullptr, nullptr, &image);
+    // As the main frame lays them out: the rulers above and left of the
+    // view, the view beside the vertical one.
+    view->MoveWindow(14, 18, 520, 420);
+    ASSERT_TRUE(view->GetHorzRuler().Create(frame));
+    ASSERT_TRUE(view->GetVertRuler().Create(frame));
+    view->GetHorzRuler().MoveWindow(0, 0, 534, 18);
+    view->GetVertRuler().MoveWindow(0, 18, 16, 420);
+    QmPumpMessages(50);
+  }
+  void TearDown() override {
+    SetMainFrameServices(nullptr, nullptr, nullptr);
+    ViewTest::TearDown();
+  }
+  // The view painted, then both rulers.
+  void PaintAll() {
+    view->Invalidate(TRUE);
+    view->UpdateWindow();
+    for (CRulerBar* ruler : {&view->GetHorzRuler(), &view->GetVertRuler()}) {
+      ruler->Invalidate(TRUE);
+      ruler->UpdateWindow();
+    }
+    QmPumpMessages(20);
+  }
+  // A view point in a ruler's coordinates, along the ruler.
+  static double Along(CWnd* from, CRulerBar& ruler, double x, double y) {
+    POINT p{0, 0};
+    from->ClientToScreen(&p);
+    ruler.ScreenToClient(&p);
+    return ruler.GetOrientation() == 0 ? x + p.x : y + p.y;
+  }
+  ViewPatternImage image;
+};
+
+}  // namespace
+
+// Label k of a ruler stands at k units from the design's first column (or
+// top row), measured on the beads the view shows, at every zoom and scroll
+// position and in every unit; only labels wholly in the part of the
+// picture shown are drawn, each with its black mark.
+TEST_F(RulerTest, LabelsStandAtTheirDistanceFromTheDesignsOriginAtEveryZoomAndScroll) {
+  struct Design {
+    const char* name;
+    int columns, rows;
+    float beadWidth, beadHeight;
+  };
+  // 2.4 x 2.29 inches; a tall one whose vertical labels in beads are turned.
+  const Design designs[] = {{"40 x 30", 40, 30, 0.06f, 0.0763f}, {"20 x 150", 20, 150, 0.06f, 0.06f}};
+  const int zooms[] = {0, 100, 150, 200, 300};  // 0: fitted to the window
+  const char* units[] = {"beads", "inches", "cm", "mm"};
+  int checkedLabels[4] = {0, 0, 0, 0};
+  bool sawTurned = false;
+  for (const Design& d : designs) {
+    PutDesign(SizedDesign(d.columns, d.rows, d.beadWidth, d.beadHeight));
+    ASSERT_EQ(static_cast<int>(view->GetPattern()->GetColumnCount()), d.columns);
+    ASSERT_EQ(static_cast<int>(view->GetPattern()->GetRowCount()), d.rows);
+    double inchesW = 0, inchesH = 0;
+    view->GetPattern()->GetActualSize(inchesW, inchesH);
+    for (int zoom : zooms) {
+      if (zoom == 0) view->FitPatternToWindow();
+      else view->SetPatternZoom(zoom);
+      PaintAll();
+      for (int scroll = 0; scroll < 3; ++scroll) {
+        const CSize total = view->GetTotalSize();
+        CRect client;
+        view->GetClientRect(&client);
+        const int maxX = std::max(0, static_cast<int>(total.cx - client.Width()));
+        const int maxY = std::max(0, static_cast<int>(total.cy - client.Height()));
+        view->ScrollToPosition(CPoint(maxX * scroll / 2, maxY * scroll / 2));
+        PaintAll();
+        // The bead grid as the view shows it: the left (top) edge of the
+        // first column (row) and the pitch.
+        SIZE size{0, 0};
+        POINT first{0, 0}, last{0, 0};
+        const RECT drawn = view->GetPatternView()->GetDrawnRect();
+        view->GetPattern()->MapCellToImage(0, 0, drawn, first, size, false);
+        view->GetPattern()->MapCellToImage(d.rows - 1, d.columns - 1, drawn, last, size, false);
+        const double pitchX = static_cast<double>(last.x - first.x) / (d.columns - 1);
+        const double pitchY = static_cast<double>(last.y - first.y) / (d.rows - 1);
+        for (int unit = 0; unit < 4; ++unit) {
+          for (CRulerBar* ruler : {&view->GetHorzRuler(), &view->GetVertRuler()}) {
+            ruler->SetUnits(unit);
+            ruler->Invalidate(TRUE);
+            ruler->UpdateWindow();
+            const bool horizontal = ruler->GetOrientation() == 0;
+            const double length = RulerLength(unit, horizontal ? inchesW : inchesH, horizontal ? d.columns : d.rows);
+            const double beadsPerUnit = (horizontal ? d.columns : d.rows) / length;
+            const double origin = Along(view, *ruler, first.x - pitchX / 2, first.y - pitchY / 2);
+            const double pitch = horizontal ? pitchX : pitchY;
+            POINT shownFrom{0, 0}, shownTo{client.right, client.bottom};
+            const double from = Along(view, *ruler, shownFrom.x, shownFrom.y);
+            const double to = Along(view, *ruler, shownTo.x, shownTo.y);
+            const CRulerLayout& layout = ruler->GetLastLayout();
+            if (!horizontal && layout.turned) sawTurned = true;
+            const QImage bar = QmRenderWindow(ruler->GetSafeHwnd(), false);
+            for (const CRulerLabel& label : layout.labels) {
+              SCOPED_TRACE(std::string(d.name) + ", zoom " + std::to_string(zoom) + ", scroll " +
+                           std::to_string(scroll) + ", " + units[unit] + (horizontal ? ", across" : ", down") +
+                           ", label " + std::to_string(label.value));
+              const double expected = origin + label.value * beadsPerUnit * pitch;
+              EXPECT_NEAR(label.markAt, expected, 2.0);
+              const LONG a = horizontal ? label.rect.left : label.rect.top;
+              const LONG b = horizontal ? label.rect.right : label.rect.bottom;
+              EXPECT_GE(a, from - 1);
+              EXPECT_LE(b, to + 1);
+              // The mark beside the label is drawn (the one at the far
+              // edge: the frame covers the near one's first pixel); the
+              // last label's mark lies on the frame at the picture's end.
+              if (label.value < std::ceil(length)) {
+                const QRgb mark = horizontal ? bar.pixel(label.markAt, 14) : bar.pixel(14, label.markAt);
+                EXPECT_EQ(qGray(mark), 0);
+              }
+              ++checkedLabels[unit];
+            }
+          }
+        }
+        for (CRulerBar* ruler : {&view->GetHorzRuler(), &view->GetVertRuler()}) ruler->SetUnits(2);
+      }
+    }
+  }
+  for (int unit = 0; unit < 4; ++unit) EXPECT_GT(checkedLabels[unit], 20) << units[unit];
+  EXPECT_TRUE(sawTurned);
 }
 
 TEST_F(ViewTest, AutoZoomAndZoomModes) {
