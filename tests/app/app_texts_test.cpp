@@ -130,9 +130,12 @@ TEST_P(ShellTexts, ThePaneAndTheStatusBarGiveTheirTextsRoom) {
   ASSERT_GE(client.Width(), 1200);
   EXPECT_GE(boxesLeft(), 1 + runs) << line.GetString();
   EXPECT_LT(boxesLeft(), client.Width());
-  // Beside that text the information boxes of the palette ("Preciosa:
-  // checked 36, used 10, summary 54") and of the design are whole, not
-  // cut with "...".
+  // In a maximised window on a screen 1600 pixels wide, beside that text,
+  // the information boxes of the palette ("Preciosa: 36 checked, 10 used,
+  // 54 in all") and of the design are whole, not cut with "...".
+  Frame()->MoveWindow(0, 0, 1600, 1000);
+  QmPumpMessages(50);
+  bar.GetClientRect(&client);
   view->SetColorSet(MakeBasicPalette(russian), "/p/Preciosa.pal");
   CString paletteText, designText;
   view->GetStatusPaneText(1, designText);
