@@ -143,6 +143,11 @@ TEST_F(AppTest, AQuotedCommandLinePathReachesTheViewAtEveryStart) {
     QmPumpMessages(200);
     QmRenderWindow(View()->m_hWnd, false);
     EXPECT_FALSE(IsRectEmpty(&View()->GetHintRect(0)));
+    // A failed open later (File > Open) repaints the view as well, so what
+    // was shown before the message is not left standing.
+    ::ValidateRect(View()->m_hWnd, nullptr);
+    EXPECT_FALSE(View()->OpenDesignFile(design.c_str()));
+    EXPECT_TRUE(::GetUpdateRect(View()->m_hWnd, nullptr, FALSE));
   }
 }
 
