@@ -157,7 +157,9 @@ BOOL CApp::InitInstance() {
   m_pMainWnd->UpdateWindow();
   SetupMainFrame();
 
-  if (m_settingsUsed && openDesign && FileExists(designToOpen)) {
+  // The named design opens at every start, the very first too (no stored
+  // settings yet): a double-clicked design must not give an empty window.
+  if (openDesign && FileExists(designToOpen)) {
     if (CTabView* view = GetTabView()) {
       // A design that fails to open is told once, with its path and reason,
       // by the view.

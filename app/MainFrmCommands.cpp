@@ -439,8 +439,9 @@ void CMainFrame::OnDescription() {
     AfxMessageBox(message, kMbIconStop);
     return;
   }
-  const auto answer = reinterpret_cast<INT_PTR>(ShellExecute(m_hWnd, "open", path, nullptr, nullptr, SW_SHOWNORMAL));
-  if (answer <= 32) AfxMessageBox(LoadResString(IDS_INSTALL_WORD) + "\n" + path, kMbIconStop);
+  OpenWithDesktop(m_hWnd, path, [path](HWND owner) {
+    AppMessageBox(LoadResString(IDS_INSTALL_WORD) + "\n" + path, kMbIconStop, owner);
+  });
 }
 
 // ---- Recent designs and the Open drop-down ----

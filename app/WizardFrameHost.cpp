@@ -2,12 +2,15 @@
 
 #include "app/App.h"
 #include "app/MainFrm.h"
+#include "controls/ExportFolder.h"
 #include "controls/RecentFiles.h"
+#include "core/PathUtils.h"
 #include "core/FileUtils.h"
 #include "lang/ids/file.h"
 #include "lang/ids/shared.h"
 #include "lang/ids/wizard.h"
 #include "view/PreViewFileDlg.h"
+#include "view/TabView.h"
 #include "view/PreViewPaletteFileDlg.h"
 
 namespace {
@@ -60,7 +63,20 @@ bool CWizardFrameHost::AskPictureToOpen(CWnd* parent, const CString& folder, CSt
   CPreViewImageFileDlg dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
                               LoadResString(IDS_WIZ_PICTURE_FILTER), parent, IDI_WIZ_PICTURE_FILE);
   dialog.SetTitle(LoadResString(IDS_WIZ_PICTURE_TITLE));
-  return RunFileDialog(dialog, folder, path);
+  return RunFileDialog(dialog, folder.IsEmpty() ? PictureStartFolder() : folder, path);
+}
+
+CString CWizardFrameHost::PictureStartFolder() {
+  // The folder of the last picture opened that still exists, else the
+  // design's own folder, else the folder of the design dialogs.
+  const CRecentFileLst& pictures = *m_frame.GetRecentPictures();
+  for (int i = 0; i < pictures.GetCount(); ++i) {
+    const CString folder = GetPathFolder(pictures.GetAt(i));
+    if (!folder.IsEmpty() && FolderExists(folder)) return folder;
+  }
+  CString own;
+  if (CTabView* view = m_frame.GetTabView()) view->GetPattern()->GetFilePath(own);
+  return ExportStartFolder(ExportKind::kNone, own);
 }
 
 bool CWizardFrameHost::AskPictureToSave(CWnd* parent, SIZE size, CString& path, int& filterIndex) {

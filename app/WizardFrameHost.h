@@ -27,5 +27,7 @@ class CWizardFrameHost : public CWizardViewHost {
   bool AskDesignToOpen(CWnd* parent, const CString& folder, CString& path) override;
 
  private:
+  // Where "Open image" starts when no listed picture is selected.
+  CString PictureStartFolder();
   CMainFrame& m_frame;
 };

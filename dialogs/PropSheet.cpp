@@ -1,8 +1,10 @@
 #include "dialogs/PropSheet.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "controls/Buttons.h"
+#include "controls/ExportFolder.h"
 #include "controls/ShellOpen.h"
 #include "core/FrameServices.h"
 #include "core/PathUtils.h"
@@ -105,10 +107,21 @@ void CAttrPage::FillStatistics() {
   while (list->DeleteColumn(0)) {
   }
   list->DeleteAllItems();
-  list->InsertColumn(0, LoadResString(IDS_STAT_ATTRIBUTE), LVCFMT_LEFT, client.Width() / 4);
-  list->InsertColumn(1, LoadResString(IDS_STAT_VALUE), LVCFMT_LEFT, client.Width() * 3 / 4);
   CPatternInfoRows rows;
   BuildPatternInfoRows(*design_, *palette_, true, rows);
+  // The names take what their longest needs; the values the rest, or more
+  // when one is longer (the list then scrolls sideways), so no value is cut.
+  const int pad = 14;
+  int labels = list->GetStringWidth(LoadResString(IDS_STAT_ATTRIBUTE)) + pad;
+  int values = list->GetStringWidth(LoadResString(IDS_STAT_VALUE)) + pad;
+  for (const auto& r : rows) {
+    labels = std::max(labels, list->GetStringWidth(r.label) + pad);
+    values = std::max(values, list->GetStringWidth(r.value) + pad);
+  }
+  labels = std::min(labels, client.Width() / 2);
+  values = std::max(values, client.Width() - labels);
+  list->InsertColumn(0, LoadResString(IDS_STAT_ATTRIBUTE), LVCFMT_LEFT, labels);
+  list->InsertColumn(1, LoadResString(IDS_STAT_VALUE), LVCFMT_LEFT, values);
   for (size_t i = 0; i < rows.size(); ++i) {
     const int row = list->InsertItem(static_cast<int>(i), rows[i].label);
     list->SetItemText(row, 1, rows[i].value);
@@ -171,7 +184,7 @@ void CPalettePage::OnOwnFormat() {
 }
 
 void CPalettePage::OnXml() {
-  if (CTabView* view = GetMainTabView()) view->ExportPaletteXml();
+  if (CTabView* view = GetMainTabView()) view->ExportPaletteXml(this);
 }
 
 bool CPalettePage::ExportExcel(const CString& path) {
@@ -190,8 +203,13 @@ void CPalettePage::OnExcel() {
   const CString title = LoadResString(IDS_EXCEL_TITLE);
   CFileDialog dialog(FALSE, ".xls", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter, this);
   dialog.m_ofn.lpstrTitle = title;
+  CString own;
+  if (design_) design_->GetFilePath(own);
+  const CString folder = ExportStartFolder(ExportKind::kPaletteExcel, own);
+  dialog.m_ofn.lpstrInitialDir = folder.GetString();
   if (dialog.DoModal() != IDOK) return;
   const CString path = dialog.GetPathName();
+  RememberExportFolder(ExportKind::kPaletteExcel, path);
   if (ExportExcel(path))
     OpenWrittenFile(m_hWnd, path);  // tells the path when no program takes it
   else

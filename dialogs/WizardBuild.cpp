@@ -19,6 +19,12 @@ bool BuildWizardDesign(IWizardHost& host, const CWizardData& record, const CColo
   host.SetColorSet(palette, record.m_palettePath);
   CPattern& design = host.GetPattern();
   const unsigned long long budget = host.GetMaxBeadCount();
+  // Over the bead limit, the limit's message is the whole story: no build
+  // is tried, so no second message blames memory or the build.
+  if (!record.m_params.CheckBeadBudget(budget)) {
+    if (enableFinish) enableFinish(false);
+    return false;
+  }
   bool built = false;
   if (record.m_projectType == kProjectFromPicture) {
     std::unique_ptr<CImage> picture;

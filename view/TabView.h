@@ -106,7 +106,10 @@ class CTabView : public CScrollView, public ITabView {
   bool LoadOriginalImage(const char* path);
   bool LoadPaletteBlob(const BYTE* bytes, size_t size);
   void SavePaletteAs();
-  void ExportPaletteXml();
+  // The file dialog over owner (the view when null), the result told there.
+  void ExportPaletteXml(CWnd* owner = nullptr);
+  // The folder an export's file dialog starts in (an ExportKind).
+  CString ExportFolder(int kind) const;
   void SaveOriginalImageAs();
   void ExportBeadedImage();
   bool ComposeBeadedImage(const CString& path, const CGraphicOutputParams& params);

@@ -8,6 +8,7 @@
 
 #include "controls/CommandName.h"
 #include "controls/RecentFiles.h"
+#include "controls/ExportFolder.h"
 #include "controls/ShellOpen.h"
 #include "core/DialogServices.h"
 #include "core/FileUtils.h"
@@ -65,6 +66,10 @@ bool CTabView::OpenDesignFile(const char* path) {
       if (settings.m_lastDesign.CompareNoCase(given) == 0) settings.m_lastDesign.Empty();
     }
     AppMessageBox(message, kMbIconStop);
+    // The view shows again what it holds: the design, or the hint lines
+    // that start a new one or open another (also when the failure came
+    // while the program was starting and the view was not yet painted).
+    if (GetSafeHwnd()) Invalidate();
     return false;
   }
   TakeOverDesign(read, given);
@@ -268,13 +273,23 @@ void CTabView::SavePaletteAs() {
   AppMessageBox(text, kMbIconStop);
 }
 
-void CTabView::ExportPaletteXml() {
+CString CTabView::ExportFolder(int kind) const {
+  CString own;
+  m_design.GetFilePath(own);
+  return ExportStartFolder(static_cast<ExportKind>(kind), own);
+}
+
+void CTabView::ExportPaletteXml(CWnd* owner) {
+  if (owner == nullptr) owner = this;
   CFileDialog dlg(FALSE, "xml", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, LoadResString(IDS_XML_FILE_FILTER),
-                  this);
+                  owner);
   const CString title = LoadResString(IDS_EXPORT_PALETTE_XML);
   dlg.m_ofn.lpstrTitle = title.GetString();
+  const CString folder = ExportFolder(static_cast<int>(ExportKind::kPaletteXml));
+  dlg.m_ofn.lpstrInitialDir = folder.GetString();
   if (dlg.DoModal() != IDOK) return;
   const CString path = dlg.GetPathName();
+  RememberExportFolder(ExportKind::kPaletteXml, path);
   CPaletteXmlInfo info(false);
   GetProductTitle(info.software);
   GetBuildDateText(info.versionId);
@@ -285,9 +300,9 @@ void CTabView::ExportPaletteXml() {
     ok = m_palette.ExportXml(path, info);
   }
   if (ok)
-    ShellOpen(this, path);
+    ShellOpen(owner, path);
   else
-    AppMessageBoxId(IDS_COULD_NOT_SAVE_FILE, kMbIconStop);
+    AppMessageBoxId(IDS_COULD_NOT_SAVE_FILE, kMbIconStop, owner->GetSafeHwnd());
 }
 
 void CTabView::SaveOriginalImageAs() {
@@ -298,7 +313,10 @@ void CTabView::SaveOriginalImageAs() {
   dlg.SetOutputSize(m_originalView->GetWidth(), m_originalView->GetHeight());
   dlg.m_ofn.nFilterIndex = static_cast<DWORD>(CSelectExportBeadImageFileDlg::FilterForFileType(params.m_fileType));
   dlg.SetTitle(LoadResString(IDS_SAVE_ORIGINAL_AS));
+  const CString folder = ExportFolder(static_cast<int>(ExportKind::kOriginalPicture));
+  dlg.m_ofn.lpstrInitialDir = folder.GetString();
   if (dlg.DoModal() != IDOK) return;
+  RememberExportFolder(ExportKind::kOriginalPicture, dlg.GetPathName());
   const int filter = static_cast<int>(dlg.m_ofn.nFilterIndex);
   if (filter < 1 || filter > 3) return;
   const int type = CSelectExportBeadImageFileDlg::FileTypeForFilter(filter);
@@ -335,7 +353,10 @@ void CTabView::ExportBeadedImage() {
   CSelectExportBeadImageFileDlg dlg(&params, nullptr, m_design.m_title, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                                     LoadResString(IDS_PICTURE_SAVE_FILTER), this, IDI_EXPORT_BEAD_IMAGE);
   dlg.SetTitle(LoadResString(IDS_EXPORT_BEAD_IMAGE_AS));
+  const CString folder = ExportFolder(static_cast<int>(ExportKind::kBeadedImage));
+  dlg.m_ofn.lpstrInitialDir = folder.GetString();
   if (dlg.DoModal() != IDOK) return;
+  RememberExportFolder(ExportKind::kBeadedImage, dlg.GetPathName());
   const CString path = WithTypeExtension(dlg.GetPathName(), params.m_fileType);
   if (CWnd* frame = AfxGetMainWnd()) frame->UpdateWindow();
   bool ok = false;

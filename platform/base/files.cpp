@@ -1,5 +1,6 @@
 #include "platform/base/files.h"
 
+#include <QCoreApplication>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
@@ -1089,19 +1090,30 @@ QmShellExecuteHook& ShellHook() {
 
 void QmSetShellExecuteHook(QmShellExecuteHook hook) { ShellHook() = std::move(hook); }
 
-HINSTANCE ShellExecute(HWND owner, LPCTSTR operation, LPCTSTR file, LPCTSTR parameters, LPCTSTR directory,
-                       INT showCommand) {
+namespace {
+
+// Answers at once; `ended` (when given) hears the final outcome exactly
+// once: at once for everything known at once, else from the event loop
+// when xdg-open has finished.
+HINSTANCE Launch(HWND owner, LPCTSTR operation, LPCTSTR file, LPCTSTR parameters, LPCTSTR directory,
+                 INT showCommand, const QmShellOutcome& ended) {
+  const auto answer = [&ended](int code) {
+    if (ended) ended(code);
+    return ShellResult(code);
+  };
   if (ShellHook()) {
     const QmShellExecuteHook hook = ShellHook();
-    return hook(owner, operation ? operation : "", file ? file : "", parameters ? parameters : "",
-                directory ? directory : "", showCommand);
+    const HINSTANCE r = hook(owner, operation ? operation : "", file ? file : "", parameters ? parameters : "",
+                             directory ? directory : "", showCommand);
+    if (ended) ended(static_cast<int>(reinterpret_cast<std::intptr_t>(r)));
+    return r;
   }
   const std::string op = operation ? operation : "";
   if (!op.empty() && op != "open" && op != "explore") {
     std::fprintf(stderr, "Quillmere: the shell operation \"%s\" is not available on this system.\n", op.c_str());
-    return ShellResult(SE_ERR_NOASSOC);
+    return answer(SE_ERR_NOASSOC);
   }
-  if (!file || !*file) return ShellResult(SE_ERR_FNF);
+  if (!file || !*file) return answer(SE_ERR_FNF);
   const std::string target = ToUtf8(CString(file));
   const bool isAddress = target.find("://") != std::string::npos || target.rfind("mailto:", 0) == 0;
   std::string path;
@@ -1111,17 +1123,17 @@ HINSTANCE ShellExecute(HWND owner, LPCTSTR operation, LPCTSTR file, LPCTSTR para
     struct stat st;
     if (::stat(path.c_str(), &st) != 0) {
       const DWORD e = ErrorFor(errno, path);
-      return ShellResult(e == ERROR_PATH_NOT_FOUND ? SE_ERR_PNF : e == ERROR_FILE_NOT_FOUND ? SE_ERR_FNF
-                                                                                           : SE_ERR_ACCESSDENIED);
+      return answer(e == ERROR_PATH_NOT_FOUND ? SE_ERR_PNF : e == ERROR_FILE_NOT_FOUND ? SE_ERR_FNF
+                                                                                       : SE_ERR_ACCESSDENIED);
     }
     if (S_ISREG(st.st_mode) && (st.st_mode & S_IXUSR) && LooksLikeProgram(path)) {
       const QString workDir = directory && *directory ? QString::fromStdString(FsPath(directory)) : QString();
       const QStringList args = SplitParameters(parameters ? ToUtf8(CString(parameters)) : std::string());
       if (!QProcess::startDetached(QString::fromStdString(path), args, workDir)) {
         std::fprintf(stderr, "Quillmere: cannot start %s\n", path.c_str());
-        return ShellResult(SE_ERR_ACCESSDENIED);
+        return answer(SE_ERR_ACCESSDENIED);
       }
-      return ShellResult(33);
+      return answer(33);
     }
   }
   const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
@@ -1130,30 +1142,44 @@ HINSTANCE ShellExecute(HWND owner, LPCTSTR operation, LPCTSTR file, LPCTSTR para
     std::fprintf(stderr,
                  "Quillmere: cannot open %s: the program xdg-open is not installed (it comes with xdg-utils).\n",
                  what.c_str());
-    return ShellResult(SE_ERR_NOASSOC);
+    return answer(SE_ERR_NOASSOC);
   }
-  // xdg-open hands the file to the desktop's program and ends; its exit
-  // code tells whether a program took it (failures answer SE_ERR_NOASSOC, or
-  // SE_ERR_FNF when xdg-open found no file, and are reported on stderr).
-  // One that is still running after two seconds runs the program itself
-  // (a browser in the foreground): it is left running and counts as opened.
-  auto* process = new QProcess;
+  // xdg-open hands the file to the desktop's program and ends, after a few
+  // seconds when it has to search for one; its exit code tells whether a
+  // program took it (failures answer SE_ERR_NOASSOC, or SE_ERR_FNF when
+  // xdg-open found no file, and are reported on stderr). Without a desktop
+  // it may run the program itself and end only with it. So nobody waits for
+  // it: the window keeps running and the outcome arrives when it ends,
+  // however long that takes.
+  auto* process = new QProcess(QCoreApplication::instance());
   process->start(opener, QStringList{QString::fromStdString(what)});
   if (!process->waitForStarted(5000)) {
     std::fprintf(stderr, "Quillmere: cannot start xdg-open for %s\n", what.c_str());
     delete process;
-    return ShellResult(SE_ERR_NOASSOC);
+    return answer(SE_ERR_NOASSOC);
   }
-  if (!process->waitForFinished(2000)) {
-    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
-    return ShellResult(33);
-  }
-  const bool opened = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
-  const int code = process->exitCode();
-  delete process;
-  if (!opened) {
-    std::fprintf(stderr, "Quillmere: no program opened %s (xdg-open ended with %d)\n", what.c_str(), code);
-    return ShellResult(code == 2 ? SE_ERR_FNF : SE_ERR_NOASSOC);
-  }
+  QObject::connect(process, &QProcess::finished, process,
+                   [process, what, ended](int exitCode, QProcess::ExitStatus status) {
+                     const bool opened = status == QProcess::NormalExit && exitCode == 0;
+                     int code = 33;
+                     if (!opened) {
+                       std::fprintf(stderr, "Quillmere: no program opened %s (xdg-open ended with %d)\n",
+                                    what.c_str(), exitCode);
+                       code = status == QProcess::NormalExit && exitCode == 2 ? SE_ERR_FNF : SE_ERR_NOASSOC;
+                     }
+                     process->deleteLater();
+                     if (ended) ended(code);
+                   });
   return ShellResult(33);
+}
+
+}  // namespace
+
+HINSTANCE ShellExecute(HWND owner, LPCTSTR operation, LPCTSTR file, LPCTSTR parameters, LPCTSTR directory,
+                       INT showCommand) {
+  return Launch(owner, operation, file, parameters, directory, showCommand, QmShellOutcome());
+}
+
+HINSTANCE QmShellExecuteThen(HWND owner, LPCTSTR operation, LPCTSTR file, QmShellOutcome ended) {
+  return Launch(owner, operation, file, nullptr, nullptr, 1 /* SW_SHOWNORMAL */, ended);
 }

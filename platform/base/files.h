@@ -209,7 +209,10 @@ ULONGLONG GetTickCount64();
 // starts an executable file with its parameters. operation null, "open" or
 // "explore"; the result is > 32 on success, else SE_ERR_* / ERROR_* as on
 // Windows (ERROR_FILE_NOT_FOUND for a missing file, SE_ERR_NOASSOC when no
-// handler program is found: xdg-open missing, reported on stderr).
+// handler program is found: xdg-open missing, reported on stderr). The call
+// never waits for xdg-open to end: > 32 then means "handed to xdg-open",
+// and a later failure of xdg-open is reported on stderr only; callers that
+// must tell the user use QmShellExecuteThen.
 constexpr int SE_ERR_FNF = 2;
 constexpr int SE_ERR_PNF = 3;
 constexpr int SE_ERR_ACCESSDENIED = 5;
@@ -222,3 +225,11 @@ HINSTANCE ShellExecute(HWND owner, LPCTSTR operation, LPCTSTR file, LPCTSTR para
 using QmShellExecuteHook = std::function<HINSTANCE(HWND owner, const char* operation, const char* file,
                                                    const char* parameters, const char* directory, int showCommand)>;
 void QmSetShellExecuteHook(QmShellExecuteHook hook);
+// "open" (or "explore") of ShellExecute whose final outcome is also handed
+// to `ended` exactly once, as a ShellExecute answer (> 32: a program took
+// it): at once when it is known at once (a missing file, no xdg-open, the
+// test hook), else from the event loop when xdg-open has ended, which may
+// take seconds. The window keeps running meanwhile. The answer returned is
+// the one known at once.
+using QmShellOutcome = std::function<void(int answer)>;
+HINSTANCE QmShellExecuteThen(HWND owner, LPCTSTR operation, LPCTSTR file, QmShellOutcome ended);

@@ -45,7 +45,6 @@ QMessageBox::StandardButton StandardButtonOf(int id) {
   }
 }
 
-QString ToQt(LPCTSTR text) { return QString::fromStdString(ToUtf8(CString(text))); }
 
 bool DisplayUsable() {
   auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
@@ -84,24 +83,55 @@ int DefaultMessageBoxButton(UINT type) {
   return n < buttons.size() ? buttons[n] : buttons[0];
 }
 
+namespace {
+std::mutex g_utf8HookMutex;
+MessageBoxUtf8Hook g_utf8Hook;
+}  // namespace
+
+void SetMessageBoxUtf8Hook(MessageBoxUtf8Hook hook) {
+  std::lock_guard<std::mutex> lock(g_utf8HookMutex);
+  g_utf8Hook = std::move(hook);
+}
+
+namespace {
+int ShowMessageBox(HWND owner, const std::string& bodyUtf8, const std::string& titleUtf8, UINT type,
+                   const CString* bodyCp, const CString* titleCp);
+}  // namespace
+
 int MessageBox(HWND owner, LPCTSTR text, LPCTSTR caption, UINT type) {
   const CString body(text ? text : "");
   const CString title(caption ? caption : "Error");
+  return ShowMessageBox(owner, ToUtf8(body), ToUtf8(title), type, &body, &title);
+}
+
+int MessageBoxUtf8(HWND owner, const char* text, const char* caption, UINT type) {
+  return ShowMessageBox(owner, text ? text : "", caption ? caption : "Error", type, nullptr, nullptr);
+}
+
+namespace {
+int ShowMessageBox(HWND owner, const std::string& bodyUtf8, const std::string& titleUtf8, UINT type,
+                   const CString* bodyCp, const CString* titleCp) {
   const std::vector<int> buttons = ButtonsOf(type);
   if (buttons.empty()) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
+  MessageBoxUtf8Hook utf8Hook;
+  {
+    std::lock_guard<std::mutex> lock(g_utf8HookMutex);
+    utf8Hook = g_utf8Hook;
+  }
+  if (utf8Hook) return utf8Hook(bodyUtf8, titleUtf8, type);
   MessageBoxHook hook;
   {
     std::lock_guard<std::mutex> lock(g_hookMutex);
     hook = g_hook;
   }
-  if (hook) return hook(body, title, type);
+  if (hook) return hook(bodyCp ? *bodyCp : FromUtf8(bodyUtf8), titleCp ? *titleCp : FromUtf8(titleUtf8), type);
 
   if (!DisplayUsable()) {
     const int answer = DefaultMessageBoxButton(type);
-    std::fprintf(stderr, "[%s] %s: %s\n", IconWord(type), ToUtf8(title).c_str(), ToUtf8(body).c_str());
+    std::fprintf(stderr, "[%s] %s: %s\n", IconWord(type), titleUtf8.c_str(), bodyUtf8.c_str());
     return answer;
   }
 
@@ -118,7 +148,8 @@ int MessageBox(HWND owner, LPCTSTR text, LPCTSTR caption, UINT type) {
   QWidget* parent = (owner && g_ownerResolver) ? static_cast<QWidget*>(g_ownerResolver(owner)) : nullptr;
   if (parent) parent = parent->window();
   if (!parent) parent = QApplication::activeWindow();
-  QMessageBox box(icon, ToQt(title), ToQt(body), QMessageBox::NoButton, parent);
+  QMessageBox box(icon, QString::fromStdString(titleUtf8), QString::fromStdString(bodyUtf8), QMessageBox::NoButton,
+                  parent);
   if (type & (MB_TOPMOST | MB_SYSTEMMODAL)) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
   std::vector<std::pair<QAbstractButton*, int>> made;
   for (const int id : buttons) made.emplace_back(box.addButton(StandardButtonOf(id)), id);
@@ -146,6 +177,7 @@ int MessageBox(HWND owner, LPCTSTR text, LPCTSTR caption, UINT type) {
   if (waiting) QGuiApplication::restoreOverrideCursor();
   return answer;
 }
+}  // namespace
 
 BOOL MessageBeep(UINT type) {
   if (qobject_cast<QApplication*>(QCoreApplication::instance())) QApplication::beep();

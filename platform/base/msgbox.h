@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "platform/base/cstring.h"
 
@@ -51,6 +52,9 @@ constexpr int IDNO = 7;
 // the interface code page. Returns the button pressed (IDOK...), or 0 when
 // the type is not a known button set.
 int MessageBox(HWND owner, LPCTSTR text, LPCTSTR caption, UINT type);
+// As MessageBox, with text and caption in UTF-8: for a text that quotes
+// what the user typed, which the interface code page may not hold.
+int MessageBoxUtf8(HWND owner, const char* text, const char* caption, UINT type);
 // The system beep; type is MB_OK, an MB_ICON* value or 0xFFFFFFFF.
 BOOL MessageBeep(UINT type);
 
@@ -68,3 +72,7 @@ int DefaultMessageBoxButton(UINT type);
 // record the texts and choose the button). An empty function removes it.
 using MessageBoxHook = std::function<int(const CString& text, const CString& caption, UINT type)>;
 void SetMessageBoxHook(MessageBoxHook hook);
+// As the hook above, with the texts in UTF-8; while set it answers every
+// box, MessageBoxUtf8's and MessageBox's, before the code-page hook.
+using MessageBoxUtf8Hook = std::function<int(const std::string& text, const std::string& caption, UINT type)>;
+void SetMessageBoxUtf8Hook(MessageBoxUtf8Hook hook);

@@ -27,6 +27,7 @@
 #include <QSplitter>
 #include <QTranslator>
 #include <QTreeView>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -162,6 +163,14 @@ bool ProgramPath(const QString& path, CString* out) {
 }
 
 int Ask(HWND owner, const CString& text, const CString& caption, UINT type) { return ::MessageBox(owner, text, caption, type); }
+
+// A message that quotes a path as the user typed it: in UTF-8, since the
+// interface code page may not hold it.
+int AskQuoting(HWND owner, const CString& format, const QString& quoted, const CString& caption, UINT type) {
+  QString text = QmToQString(format);
+  text.replace(QLatin1String("%s"), quoted);
+  return ::MessageBoxUtf8(owner, text.toUtf8().constData(), ToUtf8(caption).c_str(), type);
+}
 
 CString Format1(const CString& format, const CString& arg) {
   CString s = format;
@@ -371,6 +380,22 @@ void WidenColumns(QFileDialog* fd) {
   header->resizeSection(1, metrics.horizontalAdvance(QmInterfaceFileProxy::SizeText(1023 * 1024 + 900, locale)) + pad);
   header->resizeSection(2, metrics.horizontalAdvance(QStringLiteral("plain text document")) + pad);
   header->resizeSection(3, std::max(metrics.horizontalAdvance(date), header->sectionSizeHint(3)) + pad);
+}
+
+// The client width at which the detail list leaves its Name column room for
+// a long design name beside the side bar and the other columns.
+int WidthForReadableNames(QFileDialog* fd) {
+  auto* tree = fd->findChild<QTreeView*>(QStringLiteral("treeView"));
+  if (tree == nullptr || tree->header() == nullptr || tree->header()->count() < 4) return 0;
+  const QHeaderView* header = tree->header();
+  const QFontMetrics metrics(tree->font());
+  const int name = metrics.horizontalAdvance(QStringLiteral("A rather long design name 2026.qx")) + 40;
+  int others = 0;
+  for (int i = 1; i < header->count(); ++i)
+    if (!header->isSectionHidden(i)) others += header->sectionSize(i);
+  // The side bar, the splitter, the list's frame and scroll bar, and the
+  // dialog's margins.
+  return 150 + name + others + 80;
 }
 
 }  // namespace
@@ -608,7 +633,8 @@ class QmFileDialogHost : public QmCommonHost {
     RECT pr{0, 0, 0, 0};
     ::GetClientRect(m_dlg->m_hWnd, &pr);
     m_panelSize = QSize(pr.right, pr.bottom);
-    SetClientSize(std::max(600, m_panelSize.width()), 380 + m_panelSize.height());
+    SetClientSize(std::max({600, m_panelSize.width(), WidthForReadableNames(fd)}), 380 + m_panelSize.height());
+    WidenSideBar(fd);
     LayOut();
     m_dlg->OnInitDone();
     return m_hWnd != nullptr;
@@ -698,13 +724,24 @@ class QmFileDialogHost : public QmCommonHost {
     }
     CString path;
     if (!ProgramPath(full, &path)) {
-      Ask(m_hWnd,
-          Format1(UiText("The file name\n%s\ncontains characters that this program cannot use with the current "
-                         "interface language.\nPlease choose another name.",
-                         "Имя файла\n%s\nсодержит символы, которые программа не может использовать при текущем "
-                         "языке интерфейса.\nВыберите другое имя."),
-                  QmFromQString(QFileInfo(full).fileName())),
-          caption, MB_OK | MB_ICONWARNING);
+      // Name what cannot be used, the folder or the name, as typed.
+      const QFileInfo typed(full);
+      CString unused;
+      if (!ProgramPath(typed.path(), &unused)) {
+        AskQuoting(m_hWnd,
+                   UiText("The folder path\n%s\ncontains characters that this program cannot use with the current "
+                          "interface language.\nPlease choose another folder.",
+                          "Путь к папке\n%s\nсодержит символы, которые программа не может использовать при текущем "
+                          "языке интерфейса.\nВыберите другую папку."),
+                   typed.path(), caption, MB_OK | MB_ICONWARNING);
+      } else {
+        AskQuoting(m_hWnd,
+                   UiText("The file name\n%s\ncontains characters that this program cannot use with the current "
+                          "interface language.\nPlease choose another name.",
+                          "Имя файла\n%s\nсодержит символы, которые программа не может использовать при текущем "
+                          "языке интерфейса.\nВыберите другое имя."),
+                   typed.fileName(), caption, MB_OK | MB_ICONWARNING);
+      }
       return false;
     }
     const QFileInfo fi(full);
@@ -1322,13 +1359,12 @@ class QmFolderDialogHost : public QmCommonHost {
     if (!ProgramPath(chosen, &cp)) {
       CString caption;
       GetWindowText(caption);
-      Ask(m_hWnd,
-          Format1(UiText("The folder name\n%s\ncontains characters that this program cannot use with the current "
-                         "interface language.\nPlease choose another folder.",
-                         "Имя папки\n%s\nсодержит символы, которые программа не может использовать при текущем "
-                         "языке интерфейса.\nВыберите другую папку."),
-                  QmFromQString(QFileInfo(chosen).fileName())),
-          caption, MB_OK | MB_ICONWARNING);
+      AskQuoting(m_hWnd,
+                 UiText("The folder path\n%s\ncontains characters that this program cannot use with the current "
+                        "interface language.\nPlease choose another folder.",
+                        "Путь к папке\n%s\nсодержит символы, которые программа не может использовать при текущем "
+                        "языке интерфейса.\nВыберите другую папку."),
+                 chosen, caption, MB_OK | MB_ICONWARNING);
       return false;
     }
     m_result = chosen;

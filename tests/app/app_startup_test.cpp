@@ -1,6 +1,9 @@
 // Start-up and shut-down of the real application, in-process and headless.
+#include <QImage>
+
 #include <filesystem>
 
+#include "app/AboutDlg.h"
 #include "controls/AccelTable.h"
 #include "controls/RecentFiles.h"
 #include "core/Registry.h"
@@ -119,21 +122,33 @@ TEST_F(AppTest, RulersOffLeaveTheViewItsWholePane) {
   EXPECT_LE(view.left - splitter.left, 2);
 }
 
-TEST_F(AppTest, AQuotedCommandLinePathReachesTheViewOnlyWithAcceptedSettings) {
+TEST_F(AppTest, AQuotedCommandLinePathReachesTheViewAtEveryStart) {
   const std::string design = MakeFile("given.qx");
-  // First start: no stored settings, nothing is opened.
-  ASSERT_TRUE(Start(("\"" + design + "\"").c_str()));
-  EXPECT_TRUE(View()->GetLastOpenRequest().IsEmpty());
-  EXPECT_TRUE(boxes.empty());
-  TearDown();
-  SetUp();
-  StoreAcceptedSettings();
-  ASSERT_TRUE(Start(("\"" + design + "\"").c_str()));
-  EXPECT_EQ(View()->GetLastOpenRequest().str(), design);
-  // The one-byte file is no design: the view's open fails and forgets it as
-  // the last design, and 59395 follows.
-  EXPECT_TRUE(app->GetSettings().m_lastDesign.IsEmpty());
-  EXPECT_TRUE(BoxShown("Failed to load the design\n" + design));
+  // The very first start (no stored settings) and a later one alike.
+  for (const bool firstStart : {true, false}) {
+    SCOPED_TRACE(firstStart ? "first start" : "stored settings");
+    if (!firstStart) {
+      TearDown();
+      SetUp();
+      StoreAcceptedSettings();
+    }
+    ASSERT_TRUE(Start(("\"" + design + "\"").c_str()));
+    EXPECT_EQ(View()->GetLastOpenRequest().str(), design);
+    // The one-byte file is no design: the view's open fails and forgets it
+    // as the last design, and 59395 follows.
+    EXPECT_TRUE(app->GetSettings().m_lastDesign.IsEmpty());
+    EXPECT_TRUE(BoxShown("Failed to load the design\n" + design));
+    // The empty view then shows its hint lines, not a plain background.
+    if (CAboutDlg* splash = CAboutDlg::GetLiveSplash()) splash->DestroyWindow();
+    QmPumpMessages(200);
+    QmRenderWindow(View()->m_hWnd, false);
+    EXPECT_FALSE(IsRectEmpty(&View()->GetHintRect(0)));
+    // A failed open later (File > Open) repaints the view as well, so what
+    // was shown before the message is not left standing.
+    ::ValidateRect(View()->m_hWnd, nullptr);
+    EXPECT_FALSE(View()->OpenDesignFile(design.c_str()));
+    EXPECT_TRUE(::GetUpdateRect(View()->m_hWnd, nullptr, FALSE));
+  }
 }
 
 TEST_F(AppTest, AMissingCommandLineFileIsReportedAndStartUpGoesOn) {

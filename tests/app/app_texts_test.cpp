@@ -130,6 +130,28 @@ TEST_P(ShellTexts, ThePaneAndTheStatusBarGiveTheirTextsRoom) {
   ASSERT_GE(client.Width(), 1200);
   EXPECT_GE(boxesLeft(), 1 + runs) << line.GetString();
   EXPECT_LT(boxesLeft(), client.Width());
+  // In a maximised window on a screen 1600 pixels wide, beside that text,
+  // the information boxes of the palette ("Preciosa: 36 checked, 10 used,
+  // 54 in all") and of the design are whole, not cut with "...".
+  Frame()->MoveWindow(0, 0, 1600, 1000);
+  QmPumpMessages(50);
+  bar.GetClientRect(&client);
+  view->SetColorSet(MakeBasicPalette(russian), "/p/Preciosa.pal");
+  CString paletteText, designText;
+  view->GetStatusPaneText(1, designText);
+  view->GetStatusPaneText(2, paletteText);
+  int paletteWidth = 0, designWidth = 0;
+  {
+    CClientDC dc(&bar);
+    CFont* old = dc.SelectObject(bar.GetFont());
+    paletteWidth = dc.GetTextExtent(paletteText).cx + CAppStatusBar::kInfoBoxChrome + 2;
+    designWidth = dc.GetTextExtent(designText).cx + CAppStatusBar::kInfoBoxChrome + 2;
+    dc.SelectObject(old);
+  }
+  int first = paletteWidth, second = designWidth;
+  CAppStatusBar::ShareInfoBoxWidths(client.Width() - 2 - std::min(runs + 6, client.Width() / 2), first, second);
+  EXPECT_EQ(first, paletteWidth) << paletteText.GetString();
+  EXPECT_EQ(second, designWidth) << designText.GetString();
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, ShellTexts, ::testing::Values(false, true),

@@ -70,6 +70,7 @@ TEST_P(PropSheetTest, TypingThenOkKeepsTheTextsAndCancelGivesThemBack) {
   CPattern* design = frame.View()->GetPattern();
   design->m_title = "Rose";
   design->m_attr.Author() = "Ann";
+  design->m_filePath = "/home/anna/.local/share/Quillmere freeware/Design/My patterns/rose garden in spring.qx";
   design->SetModified(false);
   // Cancel after typing on the first page and leaving it for the second.
   {
@@ -80,6 +81,13 @@ TEST_P(PropSheetTest, TypingThenOkKeepsTheTextsAndCancelGivesThemBack) {
       EXPECT_FALSE(Enabled(GetDlgItem(dlg, ID_APPLY_NOW)));
       auto* stats = static_cast<CListCtrl*>(sheet.GetAttrPage().GetDlgItem(IDC_PROP_STATISTICS));
       EXPECT_EQ(stats->GetItemCount(), 7);
+      // Every name and value is whole in its column (the mask colour of the
+      // format row, the path).
+      for (int row = 0; row < stats->GetItemCount(); ++row)
+        for (int column = 0; column < 2; ++column) {
+          const CString text = stats->GetItemText(row, column);
+          EXPECT_LE(stats->GetStringWidth(text) + 6, stats->GetColumnWidth(column)) << text.GetString();
+        }
       CheckAndShoot(dlg, russian, "properties_attributes");
       QmSendTextTo(GetDlgItem(page, IDC_PROP_AUTHOR), "Bea");
       EXPECT_TRUE(Enabled(GetDlgItem(dlg, ID_APPLY_NOW)));
@@ -134,7 +142,7 @@ TEST_P(PropSheetTest, PalettePageListsUsedColoursAndExportsTheListAsShown) {
     EXPECT_EQ(list.GetItemCount(), 3);
     const CString title = Text(page.GetDlgItem(IDC_PROP_PALETTE_TITLE)->m_hWnd);
     EXPECT_NE(std::string(title.GetString()).find("five colours"), std::string::npos) << title.GetString();
-    EXPECT_NE(std::string(title.GetString()).find(" 5,"), std::string::npos) << title.GetString();
+    EXPECT_NE(std::string(title.GetString()).find(" 5, "), std::string::npos) << title.GetString();
     EXPECT_NE(std::string(title.GetString()).find(" 3"), std::string::npos) << title.GetString();
     CheckAndShoot(dlg, russian, "properties_palette");
     // Sorted by its first column twice (descending), then exported.

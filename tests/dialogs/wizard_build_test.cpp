@@ -135,14 +135,24 @@ TEST(WizardBuild, PictureThatCannotBeReadAndFailedBuild) {
     EXPECT_EQ(messages.texts[1], std::string(LoadResString(IDS_WIZ_BUILD_FAILED)));
   }
   {
-    // More beads than allowed: the builder's message, then 59416.
+    // More beads than allowed, from a picture or on a blank canvas: one
+    // message, the limit's (not "Memory problem", not 59416 after it).
     const auto jpeg = SavePicture(dir / "small.jpg", 40, 30);
-    CFakeHost host;
-    host.maxBeads = 100;
-    CMessageLog messages;
-    EXPECT_FALSE(BuildWizardDesign(host, PictureRecord(jpeg), palette, "x", FinishLogger(host)));
-    EXPECT_EQ(host.calls.back(), "EnableFinish 0");
-    ASSERT_GE(messages.texts.size(), 2u);
-    EXPECT_EQ(messages.texts.back(), std::string(LoadResString(IDS_WIZ_BUILD_FAILED)));
+    for (const bool blank : {false, true}) {
+      SCOPED_TRACE(blank ? "blank canvas" : "picture");
+      CFakeHost host;
+      host.maxBeads = 100;
+      CWizardData record = PictureRecord(jpeg);
+      if (blank) {
+        record.m_projectType = 1;
+        record.m_params.m_blank = 1;
+      }
+      CMessageLog messages;
+      EXPECT_FALSE(BuildWizardDesign(host, record, palette, "x", FinishLogger(host)));
+      EXPECT_EQ(host.calls.back(), "EnableFinish 0");
+      ASSERT_EQ(messages.texts.size(), 1u);
+      EXPECT_NE(messages.texts[0].find("100"), std::string::npos) << messages.texts[0];
+      EXPECT_EQ(messages.texts[0].find(LoadResString(IDS_WIZ_BUILD_FAILED).GetString()), std::string::npos);
+    }
   }
 }

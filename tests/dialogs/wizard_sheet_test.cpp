@@ -366,11 +366,15 @@ TEST_F(WizardSheetTest, ParametersPageAppliesFinishesAndTheNextWizardStartsThere
       QmPumpMessages(200);
       EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), "SetColorSet"), builds + 1);
       EXPECT_EQ(host.pattern.m_format, 10);
-      // A build that fails disables Finish again.
+      // A build over the bead limit disables Finish again, with the
+      // limit's message only.
       host.maxBeads = 10;
+      const size_t before = messages.texts.size();
       QmClickButton(Item(p, IDC_WIZ_APPLY));
       EXPECT_FALSE(Enabled(Item(dlg, ID_WIZNEXT)));
-      EXPECT_TRUE(messages.Has(LoadResString(IDS_WIZ_BUILD_FAILED)));
+      ASSERT_EQ(messages.texts.size(), before + 1);
+      EXPECT_FALSE(messages.Has(LoadResString(IDS_WIZ_BUILD_FAILED)));
+      EXPECT_NE(messages.texts.back().find("10."), std::string::npos) << messages.texts.back();
       host.maxBeads = 1000000;
       QmClickButton(Item(p, IDC_WIZ_APPLY));
       EXPECT_TRUE(Enabled(Item(dlg, ID_WIZNEXT)));

@@ -142,3 +142,45 @@ TEST_F(BarsTest, ANameWrittenAfterASelectionReplacesIt) {
   EXPECT_EQ(dlg.DoModal(), IDOK);
   EXPECT_EQ(dlg.GetPathName(), Cp(dir / "a_red.pal"));
 }
+
+// A path the interface code page cannot hold is refused with a message that
+// names what cannot be used, the folder or the name, as the user typed it.
+TEST_F(BarsTest, SaveDialogNamesTheFolderOrTheNameItCannotUse) {
+  const fs::path dir = qmtest::MakeTempDir("commdlg-unusable");
+  fs::create_directories(dir / "My designs Мои схемы");
+  fs::create_directories(dir / "plain");
+  struct Case {
+    const char* typed;
+    const char* blamed;    // the words of the message
+    const char* quoted;    // what it shows, as typed
+    const char* notShown;  // what it must not blame
+  };
+  const Case cases[] = {
+      {"My designs Мои схемы/rose test", "The folder path", "My designs Мои схемы", "The file name"},
+      {"plain/роза test", "The file name", "роза test.qx", "The folder path"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    std::vector<std::string> shown;
+    SetMessageBoxUtf8Hook([&](const std::string& text, const std::string&, UINT) {
+      shown.push_back(text);
+      return IDOK;
+    });
+    CFileDialog dlg(FALSE, "qx", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, "Designs|*.qx||", app->Frame());
+    const CString folder = Cp(dir);
+    dlg.m_ofn.lpstrInitialDir = folder.GetString();
+    QmSetModalHook([&](HWND h) {
+      QmFileDialogTypeName(h, c.typed);
+      SendMessage(h, WM_COMMAND, IDOK, 0);
+      EXPECT_TRUE(IsWindow(h));  // refused: the dialog stays
+      SendMessage(h, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    SetMessageBoxUtf8Hook(nullptr);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find(c.blamed), std::string::npos) << shown[0];
+    EXPECT_NE(shown[0].find(c.quoted), std::string::npos) << shown[0];
+    EXPECT_EQ(shown[0].find(c.notShown), std::string::npos) << shown[0];
+    EXPECT_EQ(shown[0].find('?'), std::string::npos) << shown[0];
+  }
+}

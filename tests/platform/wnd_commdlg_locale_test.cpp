@@ -4,6 +4,9 @@
 #include <QDateTime>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QImage>
 #include <QLocale>
 #include <QTreeView>
 #include <fstream>
@@ -88,4 +91,40 @@ TEST_F(BarsTest, FileDialogListSpeaksTheInterfaceLanguage) {
   }
   // The default locale is given back when the dialog closes.
   EXPECT_EQ(QLocale().name(), QLocale::system().name());
+}
+
+// A plain save dialog (no panel of the program) is wide enough for its
+// detail list to show readable names beside size, type and date, in both
+// languages.
+TEST_F(BarsTest, PlainSaveDialogShowsReadableNames) {
+  const fs::path dir = qmtest::MakeTempDir("commdlg-plain");
+  std::ofstream(dir / "Palette export of the rose design.xls") << "x";
+  fs::create_directories(dir / "sub");
+  for (const bool russian : {false, true}) {
+    SCOPED_TRACE(russian);
+    UseLanguage(russian);
+    CFileDialog dlg(FALSE, ".xls", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, "Excel|*.xls||", app->Frame());
+    const CString folder = Cp(dir);
+    dlg.m_ofn.lpstrInitialDir = folder.GetString();
+    int nameWidth = 0, needed = 0, viewport = 0, shown = 0;
+    QmSetModalHook([&](HWND h) {
+      for (int i = 0; i < 50 && RowTexts(QStringLiteral("sub")).isEmpty(); ++i) QmWait(50);
+      QmWait(100);
+      for (QWidget* w : QApplication::allWidgets()) {
+        auto* fd = qobject_cast<QFileDialog*>(w);
+        if (!fd) continue;
+        auto* tree = fd->findChild<QTreeView*>(QStringLiteral("treeView"));
+        if (!tree) continue;
+        nameWidth = tree->header()->sectionSize(0);
+        viewport = tree->viewport()->width();
+        shown = tree->header()->length();
+        needed = QFontMetrics(tree->font()).horizontalAdvance(QStringLiteral("Palette export of the rose design.xls"));
+      }
+      QmRenderWindow(h, true).save(QString::fromStdString(ShotPath(russian, "commdlg_plain_save.png").string()));
+      SendMessage(h, WM_COMMAND, IDCANCEL, 0);
+    });
+    dlg.DoModal();
+    EXPECT_GE(nameWidth, needed);
+    EXPECT_LE(shown, viewport + 1);  // every column in sight, no sideways scrolling
+  }
 }

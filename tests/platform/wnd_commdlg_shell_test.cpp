@@ -2,7 +2,9 @@
 // small system image list, the folder browser with its callback, the
 // low-level mouse hook (presses and the loss of activation), and the test
 // hook of ShellExecute.
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <fstream>
 
 #include "platform/base/files.h"
@@ -242,8 +244,15 @@ TEST_F(BarsTest, ShellExecuteTellsWhenNoProgramOpensTheFile) {
       script << "#!/bin/sh\nexit " << c.exitCode << "\n";
     }
     fs::permissions(dir / "xdg-open", fs::perms::owner_all);
-    const auto answer = reinterpret_cast<std::intptr_t>(
-        ShellExecute(nullptr, "open", Cp(file), nullptr, nullptr, SW_SHOWNORMAL));
+    // ShellExecute does not wait for xdg-open; the outcome comes when it ends.
+    int answer = 0;
+    EXPECT_GT(reinterpret_cast<std::intptr_t>(QmShellExecuteThen(nullptr, "open", Cp(file), [&](int a) { answer = a; })),
+              32);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (answer == 0 && std::chrono::steady_clock::now() < until) {
+      QmPumpMessages(50);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     EXPECT_EQ(answer > 32, c.opened) << answer;
   }
   setenv("PATH", savedPath.c_str(), 1);
