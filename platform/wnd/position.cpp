@@ -256,7 +256,7 @@ QRect WorkAreaFor(const RECT& r) {
 // A window opened from another one (an owned window with a caption: the
 // dialogs, common dialogs and tool windows) opens wholly on the work area,
 // moved in as little as it takes; one larger than the area keeps its top
-// left corner (the caption) on it.
+// left corner (the caption) on it and is not moved further.
 void KeepOnWorkArea(HWND hwnd, const Window& w) {
   if (w.IsChild() || !w.owner || (w.style & WS_CAPTION) != WS_CAPTION || (w.style & (WS_MAXIMIZE | WS_MINIMIZE)))
     return;
@@ -266,8 +266,10 @@ void KeepOnWorkArea(HWND hwnd, const Window& w) {
   const int width = r.right - r.left, height = r.bottom - r.top;
   const int right = area.left() + area.width(), bottom = area.top() + area.height();
   int x = r.left, y = r.top;
-  if (x + width > right) x = right - width;
-  if (y + height > bottom) y = bottom - height;
+  // A side that fits is brought wholly onto the area; a longer one only
+  // starts no earlier than the area does.
+  if (width <= area.width() && x + width > right) x = right - width;
+  if (height <= area.height() && y + height > bottom) y = bottom - height;
   x = std::max(x, area.left());
   y = std::max(y, area.top());
   if (x != r.left || y != r.top) SetWindowPos(hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
