@@ -81,6 +81,17 @@ using CBeadArray = std::vector<CBead, CLargeBlockAllocator<CBead>>;
 // Bead rectangles inside one rectangle with the design's factors worked
 // out once: Get(bead) is GetBeadRect(bead, rect) (GetBeadRectTopDown with
 // topDown), bit for bit, for loops over many beads.
+//
+// Each edge is its exact place (the centre less or plus half the cell)
+// rounded to the pixel grid, halves away from zero. The two cells of a
+// shared edge work it out from different centres, so their values may
+// differ in the last bits; where the exact place is a pixel and a half (as
+// it is at many picture sizes) plain rounding could then send the edge of
+// one cell up and the other's down and leave a line of background between
+// touching beads. The place is therefore first taken to the nearest 1/256
+// of a pixel, which both values reach, and only that is rounded: touching
+// beads share one edge at every size, in every picture drawn with these
+// rectangles.
 class CBeadRectMapper {
  public:
   CBeadRectMapper(const CPattern& design, const RECT& rect, bool topDown);
@@ -101,20 +112,27 @@ class CBeadRectMapper {
     cell.top = Round(cy - u_);
     cell.bottom = Round(cy + u_);
   }
-
- private:
-  // Halves away from zero; values outside the int range, infinities and
-  // NaN as RoundToInt takes them.
+  // An edge's pixel: the nearest 1/256 of a pixel, then halves away from
+  // zero; values far outside the int range, infinities and NaN as
+  // RoundToInt takes them.
   static int Round(double v) {
-    if (v > -2147483648.0 && v < 2147483647.0) {
-      long long r = static_cast<long long>(v);  // toward zero; v - r is exact here
-      const double fraction = v - static_cast<double>(r);
+    const double steps = v * kSteps;  // exact: a power of two
+    if (steps > -kExactLimit && steps < kExactLimit) {
+      long long q = static_cast<long long>(steps);  // toward zero; steps - q is exact here
+      const double fraction = steps - static_cast<double>(q);
       // Without branches: cells of a fraction of a pixel round either way.
-      r += static_cast<long long>(fraction >= 0.5) - static_cast<long long>(fraction <= -0.5);
+      q += static_cast<long long>(fraction >= 0.5) - static_cast<long long>(fraction <= -0.5);
+      // q / 256 with halves away from zero (>> floors).
+      const long long r = (q + kSteps / 2 - static_cast<long long>(q < 0)) >> kStepBits;
       return r > 2147483647LL ? 2147483647 : r < -2147483648LL ? static_cast<int>(-2147483647 - 1) : static_cast<int>(r);
     }
     return RoundOutside(v);
   }
+
+ private:
+  static constexpr int kStepBits = 8;
+  static constexpr long long kSteps = 1LL << kStepBits;
+  static constexpr double kExactLimit = 4503599627370496.0;  // 2^52: every double below is a whole or half step
   static int RoundOutside(double v);
   double left_, top_, w_, h_, r_, u_;
   bool topDown_;

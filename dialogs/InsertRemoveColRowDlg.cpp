@@ -55,6 +55,8 @@ CInsertRemoveColRowDlg::CInsertRemoveColRowDlg(CTabView* view, CWnd* parent)
       m_design(view->GetPattern()),
       m_copy(*view->GetPattern()),
       m_openModified(view->GetPattern()->IsModified()),
+      m_openFit(view->IsPatternFitToWindow()),
+      m_openZoom(view->GetPatternZoom()),
       m_palette(view->GetColorSet()),
       m_instructions(RGB(0, 0, 192), "", 14) {}
 
@@ -184,9 +186,12 @@ void CInsertRemoveColRowDlg::DrawOverDesign(CDC* dc) {
 
 void CInsertRemoveColRowDlg::Refresh() {
   ClearBand();
-  // Rendered again in the view's zoom mode (fitted stays fitted to the new
-  // grid).
+  // Rendered again at the zoom the view has: fitted stays fitted to the new
+  // grid, a zoom in per cent stays.
+  const bool fit = m_view->IsPatternFitToWindow();
+  const int zoom = m_view->GetPatternZoom();
   m_view->OnPatternChanged(false);
+  SetViewZoom(fit, zoom);
   m_view->Invalidate(FALSE);
   m_design->SetModified(true);
   if (IViewToolSource* pane = m_view->GetToolSource()) pane->RefreshColorList();
@@ -270,13 +275,23 @@ void CInsertRemoveColRowDlg::OnBackToInitial() {
   m_changed = false;
 }
 
+void CInsertRemoveColRowDlg::SetViewZoom(bool fit, int zoom) {
+  if (fit) m_view->FitPatternToWindow();
+  else if (zoom > 0 && zoom != m_view->GetPatternZoom()) m_view->SetPatternZoom(zoom);
+}
+
 void CInsertRemoveColRowDlg::OnOK() {
   if (m_changed) m_view->ClearEditHistory();
   End();
 }
 
 void CInsertRemoveColRowDlg::OnCancel() {
-  if (m_changed) OnBackToInitial();
+  if (m_changed) {
+    OnBackToInitial();
+    // With the design of the opening its zoom.
+    SetViewZoom(m_openFit, m_openZoom);
+    m_view->Invalidate(FALSE);
+  }
   End();
 }
 

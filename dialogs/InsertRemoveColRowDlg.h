@@ -82,12 +82,17 @@ class CInsertRemoveColRowDlg : public CDialog, public IViewToolDialog {
   void UpdateModeControls();
   void ClearBand();
   void Refresh();
+  // Fitted, or the zoom in per cent, as the view had it.
+  void SetViewZoom(bool fit, int zoom);
   void End();
 
   CTabView* m_view;
   CPattern* m_design;
   CPattern m_copy;
   bool m_openModified;
+  // The view's zoom at opening, given back by Cancel.
+  bool m_openFit;
+  int m_openZoom;
   CColorSet* m_palette;
   bool m_changed = false;
   HICON m_smallIcon = nullptr;

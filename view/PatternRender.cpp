@@ -549,10 +549,77 @@ int ThumbnailFactor(SIZE size, int factor) {
   return 1;
 }
 
+namespace {
+
+// The cell size in whole pixels for `units` beads over `length` pixels, at
+// least `factor` times the pitch and a multiple of `step` (so that the
+// format's half and third offsets fall on whole pixels too).
+long long EvenCell(double units, int length, int factor, int step) {
+  long long cell = static_cast<long long>(std::ceil(factor * static_cast<double>(length) / units - 1e-9));
+  cell = std::max<long long>(cell, 1);
+  return (cell + step - 1) / step * step;
+}
+
+// A design without spacer painted with every bead the same whole number of
+// pixels (at least `factor` times its size in the result), then
+// area-averaged into the rectangle it is fitted in. Painted at the result's
+// scale, beads of two heights (2 and 3 pixels, say) come out in different
+// shades with a bead effect and show as light lines across a shrunk
+// picture; beads of one size average to one shade. False when the design
+// does not lend itself (spacer, a picture that would be too large), and the
+// caller paints as usual.
+bool PaintEvenCells(CCanvas& canvas, const CPattern& design, const CColorSet& palette, SIZE size, int factor,
+                    COLORREF background) {
+  if (factor < 2 || design.m_spacer != 0.0 || !(design.m_beadWidth > 0.0) || !(design.m_beadHeight > 0.0))
+    return false;
+  const RECT fitted = FitRectToSize(RECT{0, 0, size.cx, size.cy}, design.m_actualWidth, design.m_actualHeight);
+  const int fw = fitted.right - fitted.left, fh = fitted.bottom - fitted.top;
+  if (fw <= 0 || fh <= 0) return false;
+  const double ux = design.m_actualWidth / design.m_beadWidth, uy = design.m_actualHeight / design.m_beadHeight;
+  if (!(ux > 0.0) || !(uy > 0.0) || ux > 1e6 || uy > 1e6) return false;
+  const int stepX = design.m_format == kFormatSacredBrick ? 6 : design.IsBrickKind() ? 2 : 1;
+  const int stepY = design.IsPeyoteKind() || design.m_format == kFormatSacredPeyote ? 2 : 1;
+  const long long cw = EvenCell(ux, fw, factor, stepX), ch = EvenCell(uy, fh, factor, stepY);
+  const double w = ux * static_cast<double>(cw), h = uy * static_cast<double>(ch);
+  constexpr double kLargest = 4096;
+  if (w > kLargest || h > kLargest) return false;
+  const long long bigW = std::llround(w), bigH = std::llround(h);
+  // Whole cells only: the design's width and height are whole beads (or the
+  // format's half and third of one).
+  if (std::fabs(w - static_cast<double>(bigW)) > 1e-6 || std::fabs(h - static_cast<double>(bigH)) > 1e-6) return false;
+  if (bigW < fw || bigH < fh) return false;
+  const bool outside = background != static_cast<COLORREF>(-1);
+  const uint32_t inside = PixelOf(outside ? background : GetViewBackground());
+  CCanvas big(static_cast<int>(bigW), static_cast<int>(bigH), inside);
+  CPaintMode mode;
+  mode.effect = static_cast<int>(design.m_beadEffect);
+  mode.hexagon = IsHexagonFormat(design);
+  mode.crosses = false;
+  if (!PaintBeads(big, design, palette, RECT{0, 0, big.Width(), big.Height()}, mode, nullptr)) return false;
+  std::vector<uint32_t> shrunk(size_t(fw) * fh);
+  AreaAverage(big.Data(), big.Width(), big.Height(), shrunk.data(), fw, fh, 0, 0, fw, fh);
+  for (int y = 0; y < fh; ++y)
+    std::memcpy(canvas.Row(fitted.top + y) + fitted.left, shrunk.data() + size_t(y) * fw, size_t(fw) * 4);
+  return true;
+}
+
+}  // namespace
+
 bool RenderPatternShrunk(CDC* dc, const CPattern& design, const CColorSet& palette, SIZE size, int factor,
                          CBitmap* out, COLORREF background, const CGridSettings* grid) {
   try {
     if (!out || size.cx <= 0 || size.cy <= 0 || factor < 1) return false;
+    if (!grid && SizeFits(design, size)) {
+      const bool outside = background != static_cast<COLORREF>(-1);
+      CCanvas canvas(size.cx, size.cy, outside ? PixelOf(background) : 0);
+      if (PaintEvenCells(canvas, design, palette, size, factor, background)) {
+        HBITMAP bitmap = BitmapFromCanvas(dc, canvas);
+        if (!bitmap) return false;
+        out->DeleteObject();
+        out->Attach(bitmap);
+        return true;
+      }
+    }
     HBITMAP large = nullptr;
     const SIZE big{size.cx * factor, size.cy * factor};
     if (!RenderPatternToSize(dc, &large, design, palette, big, background, grid)) return false;

@@ -325,6 +325,13 @@ class ButtonClass : public QmControlClass {
           return true;
         }
         return false;
+      case WM_ENABLE:
+      case WM_SETTEXT:
+        // Greyed or enabled, or given a new caption, a button is drawn again
+        // at once; Qt does it for its own, an owner-drawn one is invalidated
+        // (the caption is stored by the default procedure after this).
+        if (type == BS_OWNERDRAW) ::InvalidateRect(hwnd, nullptr, FALSE);
+        return false;
       case WM_SETFOCUS:
         if (w->style & BS_NOTIFY) Notify(hwnd, BN_SETFOCUS);
         return false;

@@ -232,11 +232,61 @@ void ApplyWindowOpacity(QWidget* wid, double opacity) {
 
 using namespace qmwnd;
 
+namespace {
+
+// The work area of the screen a window rectangle lies on (most of it, else
+// its centre's nearest screen), as the window manager leaves it free.
+QRect WorkAreaFor(const RECT& r) {
+  const QRect wanted(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
+  QScreen* best = nullptr;
+  long long most = -1;
+  for (QScreen* screen : QGuiApplication::screens()) {
+    const QRect common = screen->geometry().intersected(wanted);
+    const long long area = common.isEmpty() ? 0 : static_cast<long long>(common.width()) * common.height();
+    if (area > most) {
+      most = area;
+      best = screen;
+    }
+  }
+  if (most <= 0) best = QGuiApplication::screenAt(wanted.center());
+  if (!best) best = QGuiApplication::primaryScreen();
+  return best ? best->availableGeometry() : QRect(0, 0, 1920, 1080);
+}
+
+// A window opened from another one (an owned window with a caption: the
+// dialogs, common dialogs and tool windows) opens wholly on the work area,
+// moved in as little as it takes; one larger than the area keeps its top
+// left corner (the caption) on it and is not moved further.
+void KeepOnWorkArea(HWND hwnd, const Window& w) {
+  if (w.IsChild() || !w.owner || (w.style & WS_CAPTION) != WS_CAPTION || (w.style & (WS_MAXIMIZE | WS_MINIMIZE)))
+    return;
+  RECT r{0, 0, 0, 0};
+  if (!GetWindowRect(hwnd, &r)) return;
+  const QRect area = WorkAreaFor(r);
+  const int width = r.right - r.left, height = r.bottom - r.top;
+  const int right = area.left() + area.width(), bottom = area.top() + area.height();
+  int x = r.left, y = r.top;
+  // A side that fits is brought wholly onto the area; a longer one only
+  // starts no earlier than the area does.
+  if (width <= area.width() && x + width > right) x = right - width;
+  if (height <= area.height() && y + height > bottom) y = bottom - height;
+  x = std::max(x, area.left());
+  y = std::max(y, area.top());
+  if (x != r.left || y != r.top) SetWindowPos(hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+}  // namespace
+
 BOOL ShowWindow(HWND hwnd, int cmd) {
   Window* w = Find(hwnd);
   if (!w) return FALSE;
   const bool wasVisible = (w->style & WS_VISIBLE) != 0;
   const bool show = cmd != SW_HIDE;
+  if (show && !wasVisible && cmd != SW_SHOWMAXIMIZED && cmd != SW_MINIMIZE && cmd != SW_SHOWMINIMIZED &&
+      cmd != SW_SHOWMINNOACTIVE) {
+    KeepOnWorkArea(hwnd, *w);
+    if (!(w = Find(hwnd))) return FALSE;
+  }
   if (show != wasVisible) {
     Send(hwnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
     if (!(w = Find(hwnd))) return wasVisible;

@@ -374,3 +374,45 @@ TEST_P(AdjustSheetTest, SmallScreensTakeTheCompactPages) {
 
 INSTANTIATE_TEST_SUITE_P(Packs, AdjustSheetTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Russian" : "English"; });
+
+TEST(AdjustSheet, PreviewsOfALargeDesignShowNoLinesBetweenRows) {
+  qmtest::LanguagePack pack(false);
+  CViewFrame frame;
+  // 300 x 300 beads of 0.05 x 0.0667 in drawn as cylinders, as a picture
+  // project of the wizard makes them.
+  CPattern design;
+  CGridLayout layout{15.0f, 20.01f, 0.05f, 0.0667f, 0.0f, kFormatLoom};
+  ASSERT_TRUE(design.CreateGrid(layout, 1));
+  design.m_beadEffect = 2;
+  PutDesign(frame.View(), design, MakeShadesPalette(), "/p/shades.pal");
+  // The largest step of a pixel row's mean brightness above its two
+  // neighbours, in the middle half of the picture: rows of beads of two
+  // heights stood out by over 20 levels; with beads of one height what is
+  // left (under 9 here, at 0.75 pixel a bead) is the beads' own shading.
+  const auto largestStep = [](const CImage* picture) {
+    if (!picture) return 255.0;
+    const int w = picture->GetWidth(), h = picture->GetHeight();
+    std::vector<double> means;
+    for (int y = h / 4; y < h - h / 4; ++y) {
+      double sum = 0;
+      for (int x = w / 4; x < w - w / 4; ++x) {
+        BYTE r = 0, g = 0, b = 0;
+        picture->GetPixelRGB(x, y, r, g, b);
+        sum += r + g + b;
+      }
+      means.push_back(sum / (3.0 * (w - 2 * (w / 4))));
+    }
+    double largest = 0;
+    for (size_t i = 1; i + 1 < means.size(); ++i)
+      largest = std::max(largest, means[i] - (means[i - 1] + means[i + 1]) / 2);
+    return largest;
+  };
+  CAdjustSheet sheet(frame.View()->GetPattern(), frame.View()->GetColorSet(), IDS_ADJUST_COLORS, nullptr, 0);
+  qmtest::SetModalHook([&](HWND dlg) {
+    EXPECT_LT(largestStep(sheet.GetBeforeImage()), 12.0);
+    EXPECT_LT(largestStep(sheet.GetAfterImage()), 12.0);
+    QmClickButton(GetDlgItem(dlg, IDCANCEL));
+  });
+  sheet.DoModal();
+  qmtest::SetModalHook({});
+}

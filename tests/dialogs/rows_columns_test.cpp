@@ -193,6 +193,42 @@ TEST_F(RowsColumnsTest, OkEmptiesTheHistoryOnlyWhenTheGridChangedAndCancelRestor
   EXPECT_FALSE(Design().IsModified());
 }
 
+TEST_F(RowsColumnsTest, TheZoomStaysThroughChangesAndCancelGivesBackTheZoomOfTheOpening) {
+  // A design larger than the view, where the automatic zoom would be 50 %.
+  const CPattern large = MakeDesign(300, 300, 0);
+  struct Case {
+    bool fit;
+    int zoom;  // when not fitted
+  } cases[] = {{true, 0}, {false, 100}, {false, 25}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fit ? "fitted" : std::to_string(c.zoom) + " %");
+    PutDesign(large, kColors);
+    if (c.fit) view->FitPatternToWindow();
+    else view->SetPatternZoom(c.zoom);
+    const int opened = view->GetPatternZoom();
+    ASSERT_EQ(view->IsPatternFitToWindow(), c.fit);
+    CInsertRemoveColRowDlg* dialog = Open();
+    dialog->SetMode(CInsertRemoveColRowDlg::kRemoveColumns);
+    Drag(1, 2, 2, 2);
+    dialog->OnRemove();
+    ASSERT_EQ(Design().GetColumnCount(), 298u);
+    EXPECT_EQ(view->IsPatternFitToWindow(), c.fit);
+    if (!c.fit) EXPECT_EQ(view->GetPatternZoom(), c.zoom);
+    QmPumpMessages(20);  // painted at the new grid
+    dialog->SetMode(CInsertRemoveColRowDlg::kInsertColumns);
+    Drag(5, 2, 7, 2);
+    dialog->OnAdd();
+    const auto told = TakeMessages();
+    ASSERT_EQ(Design().GetColumnCount(), 301u) << (told.empty() ? std::string() : told.front());
+    EXPECT_EQ(view->IsPatternFitToWindow(), c.fit);
+    dialog->SendMessage(WM_COMMAND, IDCANCEL, 0);
+    QmPumpMessages(20);
+    EXPECT_TRUE(SameBeads(Design(), large));
+    EXPECT_EQ(view->IsPatternFitToWindow(), c.fit);
+    EXPECT_EQ(view->GetPatternZoom(), opened);
+  }
+}
+
 TEST_F(RowsColumnsTest, EachModeIsCheckedAgainAtTheNextOpeningAndTheBandIsPainted) {
   PutDesign(Start(), kColors);
   const int radios[] = {IDC_RC_INSERT_COLUMNS, IDC_RC_INSERT_ROWS, IDC_RC_REMOVE_COLUMNS, IDC_RC_REMOVE_ROWS};

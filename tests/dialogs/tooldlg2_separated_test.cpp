@@ -348,3 +348,43 @@ TEST_F(SeparatedTest, OkAndCancelAfterAChangeLeaveThePaneWithTheDesignsCounts) {
     EXPECT_EQ(view->GetColorSet()->GetUsedCount(), ok ? 1 : 3);
   }
 }
+
+TEST_F(SeparatedTest, UndoRedoAndChangeAllAreDrawnAsTheyAreAfterEveryStep) {
+  // What the window shows of a button: its pixels as last painted.
+  const auto look = [this](int id) {
+    QmPumpMessages(30);
+    return QmRenderWindow(dialog->GetDlgItem(id)->GetSafeHwnd(), false);
+  };
+  const auto caption = [this] {
+    CString text;
+    dialog->GetDlgItemText(IDC_SEP_CHANGE_ALL, text);
+    return std::string(text.GetString());
+  };
+  PutRows(kTwoStrays);
+  ASSERT_NE(Open(), nullptr);
+  const QImage undoOff = look(IDC_SEP_UNDO), redoOff = look(IDC_SEP_REDO), all2 = look(IDC_SEP_CHANGE_ALL);
+  EXPECT_EQ(caption(), "Change all colors (2)");
+  dialog->ChooseRow(0);
+  Click(IDC_SEP_CHANGE_SELECTED);
+  EXPECT_EQ(caption(), "Change all colors (1)");
+  const QImage undoOn = look(IDC_SEP_UNDO), all1 = look(IDC_SEP_CHANGE_ALL);
+  EXPECT_NE(undoOn, undoOff);  // drawn enabled
+  EXPECT_EQ(look(IDC_SEP_REDO), redoOff);
+  EXPECT_NE(all1, all2);  // the new count is drawn
+  Click(IDC_SEP_UNDO);
+  EXPECT_EQ(caption(), "Change all colors (2)");
+  EXPECT_EQ(look(IDC_SEP_UNDO), undoOff);
+  EXPECT_NE(look(IDC_SEP_REDO), redoOff);
+  EXPECT_EQ(look(IDC_SEP_CHANGE_ALL), all2);
+  Click(IDC_SEP_REDO);
+  EXPECT_EQ(look(IDC_SEP_UNDO), undoOn);
+  EXPECT_EQ(look(IDC_SEP_REDO), redoOff);
+  EXPECT_EQ(look(IDC_SEP_CHANGE_ALL), all1);
+  // Change all leaves nothing to count; its Undo counts again.
+  Click(IDC_SEP_CHANGE_ALL);
+  EXPECT_EQ(caption(), "Change all colors");
+  const QImage allNone = look(IDC_SEP_CHANGE_ALL);
+  EXPECT_NE(allNone, all1);
+  Click(IDC_SEP_UNDO);
+  EXPECT_EQ(look(IDC_SEP_CHANGE_ALL), all1);
+}

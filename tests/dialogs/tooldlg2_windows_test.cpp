@@ -380,3 +380,58 @@ TEST_F(Tool2DialogTest, TheLayerSitsOnTheDrawnPictureAndADragThroughItEditsAsWit
   EXPECT_NE(throughLayer[1], "0000000");
   view->SetToolSource(nullptr);
 }
+
+// ---- The before and after previews of a large design ----
+
+namespace {
+
+// The largest step between the mean brightness of a pixel row and the
+// mean of its two neighbours, over the rows and columns of the picture
+// inside `inset` pixels of each side; a line of background between rows of
+// beads stands out as a row lighter than both neighbours.
+double LargestRowStep(const CImage& picture, int inset) {
+  const int w = picture.GetWidth(), h = picture.GetHeight();
+  std::vector<double> means;
+  for (int y = inset; y < h - inset; ++y) {
+    double sum = 0;
+    for (int x = inset; x < w - inset; ++x) {
+      BYTE r = 0, g = 0, b = 0;
+      picture.GetPixelRGB(x, y, r, g, b);
+      sum += r + g + b;
+    }
+    means.push_back(sum / (3.0 * (w - 2 * inset)));
+  }
+  double largest = 0;
+  for (size_t i = 1; i + 1 < means.size(); ++i)
+    largest = std::max(largest, means[i] - (means[i - 1] + means[i + 1]) / 2);
+  return largest;
+}
+
+}  // namespace
+
+TEST_F(Tool2DialogTest, UseOnlyColorsPreviewsOfALargeDesignShowNoLinesBetweenRows) {
+  // 300 x 300 beads of 0.05 x 0.0667 in, drawn as cylinders (as a picture
+  // project of the wizard makes them).
+  CPattern design;
+  CGridLayout layout{15.0f, 20.01f, 0.05f, 0.0667f, 0.0f, kFormatLoom};
+  ASSERT_TRUE(design.CreateGrid(layout, 2));
+  design.m_beadEffect = 2;
+  PutDesign(design);
+  std::vector<double> steps;
+  qmtest::SetModalHook([&](HWND h) {
+    for (int id : {IDC_ONLY_BEFORE, IDC_ONLY_AFTER}) {
+      auto* preview = dynamic_cast<CStaticPatternPreview*>(CWnd::FromHandlePermanent(::GetDlgItem(h, id)));
+      ASSERT_NE(preview, nullptr);
+      ASSERT_NE(preview->GetImage(), nullptr);
+      const CImage& picture = *preview->GetImage();
+      steps.push_back(LargestRowStep(picture, picture.GetWidth() / 4));
+    }
+    QmClickButton(::GetDlgItem(h, IDCANCEL));
+  });
+  CReduceColorsNumberDlg::Run(view, frame);
+  qmtest::SetModalHook(nullptr);
+  ASSERT_EQ(steps.size(), 2u);
+  // Rows of beads of two heights in the shrunk picture stood out by over 20
+  // levels of brightness; beads of one height leave well under 3.
+  for (double step : steps) EXPECT_LT(step, 3.0);
+}

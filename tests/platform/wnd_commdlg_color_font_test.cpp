@@ -2,6 +2,11 @@
 // the LOGFONT in and out, the colour label and box as windows that a hook
 // hides, symbol faces) and the printer set-up that knows no printer.
 #include <QFontDatabase>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <string>
+#include <vector>
 
 #include "tests/platform/wnd_bars_fixture.h"
 
@@ -103,6 +108,64 @@ TEST_F(BarsTest, FontDialogTakesAndGivesALogFontAndItsHookHidesTheColourRow) {
   EXPECT_TRUE(out.lfItalic);
   EXPECT_EQ(out.lfCharSet, ANSI_CHARSET);
   EXPECT_EQ(dlg.GetSize(), 140);
+}
+
+TEST_F(BarsTest, WindowsOpenedFromAWindowNearTheScreensCornerOpenWhollyOnTheWorkArea) {
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  const RECT work{area.left(), area.top(), area.left() + area.width(), area.top() + area.height()};
+  // The owner: a captioned window whose corner is near the bottom right of
+  // the area (as a tool window beside the control pane can be).
+  const HWND owner = CreateWindowEx(0, "#32770", "Owner", WS_POPUP | WS_CAPTION | WS_SYSMENU, work.right - 150,
+                                    work.bottom - 120, 140, 110, app->Frame()->GetSafeHwnd(), nullptr, nullptr, nullptr);
+  ASSERT_NE(owner, nullptr);
+  ShowWindow(owner, SW_SHOWNOACTIVATE);
+  CWnd* ownerWnd = CWnd::FromHandle(owner);
+  std::vector<std::string> misplaced;
+  const auto check = [&](const char* what, HWND h) {
+    RECT r{};
+    GetWindowRect(h, &r);
+    // Wholly on the area; a side longer than the area's (the test screen
+    // may be small) at least starts on it.
+    const bool across = r.right - r.left > work.right - work.left ? r.left >= work.left && r.left < work.right
+                                                                  : r.left >= work.left && r.right <= work.right;
+    const bool down = r.bottom - r.top > work.bottom - work.top ? r.top >= work.top && r.top < work.bottom
+                                                                : r.top >= work.top && r.bottom <= work.bottom;
+    if (!across || !down)
+      misplaced.push_back(std::string(what) + " at " + std::to_string(r.left) + "," + std::to_string(r.top) + " - " +
+                          std::to_string(r.right) + "," + std::to_string(r.bottom));
+  };
+  LOGFONT lf = Font("Arial", -13, FW_NORMAL);
+  CFontDialog font(&lf, CF_SCREENFONTS | CF_EFFECTS, nullptr, ownerWnd);
+  QmSetModalHook([&](HWND h) {
+    check("font dialog", h);
+    SendMessage(h, WM_COMMAND, IDCANCEL, 0);
+  });
+  font.DoModal();
+  CColorDialog color(RGB(1, 2, 3), CC_FULLOPEN, ownerWnd);
+  QmSetModalHook([&](HWND h) {
+    check("colour dialog", h);
+    SendMessage(h, WM_COMMAND, IDCANCEL, 0);
+  });
+  color.DoModal();
+  QmSetModalHook(nullptr);
+  // A window of the program's own, made at the owner's corner and shown.
+  const HWND own = CreateWindowEx(0, "#32770", "Own", WS_POPUP | WS_CAPTION | WS_SYSMENU, work.right - 40,
+                                  work.bottom - 30, 300, 200, owner, nullptr, nullptr, nullptr);
+  ShowWindow(own, SW_SHOW);
+  check("own window", own);
+  // One larger than the area keeps its caption on it.
+  const HWND large = CreateWindowEx(0, "#32770", "Large", WS_POPUP | WS_CAPTION | WS_SYSMENU, work.left - 50,
+                                    work.top - 40, area.width() + 100, area.height() + 80, owner, nullptr, nullptr,
+                                    nullptr);
+  ShowWindow(large, SW_SHOW);
+  RECT r{};
+  GetWindowRect(large, &r);
+  EXPECT_EQ(r.left, work.left);
+  EXPECT_EQ(r.top, work.top);
+  EXPECT_TRUE(misplaced.empty()) << misplaced.front();
+  DestroyWindow(large);
+  DestroyWindow(own);
+  DestroyWindow(owner);
 }
 
 TEST_F(BarsTest, FontDialogGivesSymbolFacesTheSymbolCharacterSet) {

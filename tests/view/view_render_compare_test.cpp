@@ -1,8 +1,8 @@
 // The whole-design render and the bead rectangles, checked against the code
 // they replaced, kept here as the reference: the bead rectangle worked out
-// for every bead through RoundToInt, the picture sized from every bead's
-// rectangle, and each bead painted with a map of painted kinds and no
-// shortcuts. Pixels and view rectangles must be the same, bit for bit, on a
+// for every bead (each edge through RoundToInt from the nearest 1/256 of a
+// pixel), the picture sized from every bead's rectangle, and each bead
+// painted with a map of painted kinds and no shortcuts. Pixels and view rectangles must be the same, bit for bit, on a
 // table of formats, sizes, budgets, bead effects and bead states.
 #include <gtest/gtest.h>
 
@@ -21,6 +21,11 @@ using namespace viewtest;
 
 namespace {
 
+// Each edge rounded from the nearest 1/256 of a pixel, so that touching
+// beads share it (the old code rounded the edge itself, and two cells could
+// round their shared edge apart).
+int EdgeRound(double v) { return RoundToInt(std::round(v * 256) / 256); }
+
 RECT OldBeadRect(const CPattern& p, const CBead& bead, const RECT& rect, bool topDown) {
   const double w = static_cast<double>(rect.right - rect.left);
   const double h = static_cast<double>(rect.bottom - rect.top);
@@ -28,7 +33,7 @@ RECT OldBeadRect(const CPattern& p, const CBead& bead, const RECT& rect, bool to
   const double cx = rect.left + bead.m_x * w;
   const double u = h * (p.m_beadHeight / p.m_actualHeight) / 2;
   const double cy = topDown ? rect.top + bead.m_y * h : rect.top + (1 - bead.m_y) * h;
-  return RECT{RoundToInt(cx - r), RoundToInt(cy - u), RoundToInt(cx + r), RoundToInt(cy + u)};
+  return RECT{EdgeRound(cx - r), EdgeRound(cy - u), EdgeRound(cx + r), EdgeRound(cy + u)};
 }
 
 bool SameRect(const RECT& a, const RECT& b) {
@@ -173,7 +178,8 @@ TEST(RenderCompare, BeadRectanglesAsWorkedOutBeadByBead) {
       }
     }
   }
-  // Halves, values past the int range and NaN round as RoundToInt does.
+  // Halves, values past the int range and NaN round as RoundToInt does
+  // (after the 1/256-pixel step).
   CPattern design = MakeDesign(4, 4);
   CBead odd(0.5, 0.25);
   for (const RECT& rect : {RECT{0, 0, 3, 5}, RECT{-3, -5, 0, 0}, RECT{-1000000000, 0, 1000000000, 7}}) {
