@@ -346,8 +346,12 @@ TEST_F(InstallTest, EnglishInstallRunsAndUninstallsLeavingUserData) {
   // (the default button, taken with no display to ask on).
   std::string out;
   EXPECT_EQ(RunProgram({(dest / "UnInstall").string()}, &out), 0) << out;
-  EXPECT_EQ(FilesUnder(dest), (std::vector<fs::path>{"Design/My bracelet.qx", "Design/SAMPLES/Boy.qx",
-                                                     "PDF Export/My bracelet.pdf"}));
+  // The sample opened above has its picture in the design folder beside the
+  // user's designs, as every design has while it is open; the program was
+  // killed, so it is still there, and the uninstaller keeps the designs'
+  // folder as the user's.
+  EXPECT_EQ(FilesUnder(dest), (std::vector<fs::path>{"Design/My bracelet.qx", "Design/Oaks.jpg",
+                                                     "Design/SAMPLES/Boy.qx", "PDF Export/My bracelet.pdf"}));
   EXPECT_FALSE(fs::exists(group));
   EXPECT_FALSE(fs::exists(desktopLink));
   EXPECT_FALSE(fs::exists(home.dataHome / "applications/Velloran.Document.desktop"));
@@ -379,7 +383,8 @@ TEST_F(InstallTest, EnglishInstallRunsAndUninstallsLeavingUserData) {
       it = it->first.rfind(".config/Quillmere", 0) == 0 || it->first.rfind("program-data", 0) == 0 ? t->erase(it)
                                                                                                    : std::next(it);
   for (const char* own : {"Apps", "Apps/Quillmere freeware", "Apps/Quillmere freeware/Design",
-                          "Apps/Quillmere freeware/Design/My bracelet.qx", "Apps/Quillmere freeware/Design/SAMPLES",
+                          "Apps/Quillmere freeware/Design/My bracelet.qx", "Apps/Quillmere freeware/Design/Oaks.jpg",
+                          "Apps/Quillmere freeware/Design/SAMPLES",
                           "Apps/Quillmere freeware/Design/SAMPLES/Boy.qx", "Apps/Quillmere freeware/PDF Export",
                           "Apps/Quillmere freeware/PDF Export/My bracelet.pdf", "Documents",
                           "Documents/Kestlewain Books", "velloran.log"})
