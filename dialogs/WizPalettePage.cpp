@@ -110,7 +110,7 @@ void CWiz_2B_SelectPalette::SelectInitialRow() {
   int row = -1;
   IWizardHost* host = GetHost();
   if (host && host->GetPattern().HasBeads()) {
-    const CString current = GetPathTitle(host->GetColorSet().GetFilePath());
+    const CString current = GetPathTitle(host->GetPalettePath());
     for (size_t i = 0; i < m_paths.size() && !current.IsEmpty(); ++i) {
       if (GetPathTitle(m_paths[i]).CompareNoCase(current) == 0) {
         row = static_cast<int>(i);

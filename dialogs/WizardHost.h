@@ -25,6 +25,9 @@ class IWizardHost {
   virtual CColorSet& GetColorSet() = 0;
   // The palette (with its in-use flags) and its file path become the view's.
   virtual void SetColorSet(const CColorSet& palette, const CString& path) = 0;
+  // The view's palette path: where the design's palette came from (a design
+  // opened from a file keeps its palette inside, under this path).
+  virtual CString GetPalettePath() = 0;
   // The decoded picture becomes the original picture, the view left as
   // loading that file would leave it (overlay closed, fit to window, path
   // kept).

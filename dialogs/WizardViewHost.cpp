@@ -14,6 +14,12 @@ CColorSet& CWizardViewHost::GetColorSet() { return *m_view.GetColorSet(); }
 
 void CWizardViewHost::SetColorSet(const CColorSet& palette, const CString& path) { m_view.SetColorSet(palette, path); }
 
+CString CWizardViewHost::GetPalettePath() {
+  CString path;
+  m_view.GetPaletteFilePath(path);
+  return path;
+}
+
 void CWizardViewHost::SetOriginalPicture(std::unique_ptr<CImage> picture, const CString& path) {
   m_view.TakeOriginalImage(std::move(picture), path);
 }

@@ -18,6 +18,7 @@ class CWizardViewHost : public IWizardHost {
   CPattern& GetPattern() override;
   CColorSet& GetColorSet() override;
   void SetColorSet(const CColorSet& palette, const CString& path) override;
+  CString GetPalettePath() override;
   void SetOriginalPicture(std::unique_ptr<CImage> picture, const CString& path) override;
   void DeleteOriginalPicture() override;
   bool HasOriginalPicture() override;

@@ -23,6 +23,7 @@ class CFakeHost : public IWizardHost {
   CPattern& GetPattern() override { return pattern; }
   CColorSet& GetColorSet() override { return palette; }
   void SetColorSet(const CColorSet& p, const CString& path) override;
+  CString GetPalettePath() override { return palettePath; }
   void SetOriginalPicture(std::unique_ptr<CImage> picture, const CString& path) override;
   void DeleteOriginalPicture() override;
   bool HasOriginalPicture() override { return original != nullptr; }

@@ -26,6 +26,7 @@
 #include "platform/wnd.h"
 #include "settings/AppSettings.h"
 #include "tests/common/test_util.h"
+#include "tests/dialogs/adjust_fixture.h"
 #include "tests/dialogs/wizard_fixture.h"
 #include "tests/common/modal_hook.h"
 
@@ -695,4 +696,27 @@ TEST_F(WizardSheetTest, TheStatusSizeIsInTheChosenUnit) {
     });
   }
   SetRussianInterface(false);
+}
+
+// With a design in the view, the palette page starts on that design's
+// palette, named by the view's palette path: a design opened from a file
+// keeps its palette inside, so the palette itself has no file.
+TEST_F(WizardSheetTest, PalettePageStartsOnTheOpenDesignsPalette) {
+  qmtest::LanguagePack pack(false);
+  MakePalettesFolder("wizcurrentpal");
+  CFakeHost host;
+  host.pattern = adjusttest::MakeGridDesign(6, 5, 3);
+  host.palettePath = "/somewhere/else/Preciosa.pal";
+  host.palette.SetFilePath("");
+  CMessageLog messages;
+  RunNewDesignWizard(host, nullptr, [&](CWizardSheet& sheet, CWizardData& record) {
+    record.m_projectType = kProjectBlankCanvas;
+    qmtest::SetModalHook([&](HWND dlg) {
+      ClickNext(dlg);
+      ASSERT_EQ(sheet.GetActiveIndex(), kWizPagePalette);
+      auto* page = static_cast<CWiz_2B_SelectPalette*>(sheet.GetActivePage());
+      EXPECT_EQ(GetPathTitleForTest(page->GetLoadedPath()), "preciosa");
+      QmClickButton(Item(dlg, IDCANCEL));
+    });
+  });
 }
