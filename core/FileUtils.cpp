@@ -3,8 +3,10 @@
 
 #include <cstdint>
 #include <new>
+#include <vector>
 
 #include "core/FrameServices.h"
+#include "platform/base/codepage.h"
 #include "platform/base/files.h"
 #include "platform/base/msgbox.h"
 
@@ -194,15 +196,53 @@ bool MakeUniqueDesignName(CString& folder, CString& fileName, const char* name) 
   return MakeUniqueDesignNameForDate(folder, fileName, name, TodayText());
 }
 
+namespace {
+// The longest file name the file systems take, in bytes of the name as it
+// is stored there (UTF-8).
+constexpr size_t kMaxFileNameBytes = 255;
+
+// How many bytes of UTF-8 each character of a narrow text becomes.
+std::vector<size_t> Utf8Widths(const CString& text) {
+  std::vector<size_t> widths;
+  widths.reserve(static_cast<size_t>(text.GetLength()));
+  for (int i = 0; i < text.GetLength(); ++i) widths.push_back(ToUtf8(CString(text[i], 1)).size());
+  return widths;
+}
+
+// The longest start of `text` whose UTF-8 takes at most `room` bytes.
+CString FitStart(const CString& text, size_t room) {
+  const std::vector<size_t> widths = Utf8Widths(text);
+  int keep = 0;
+  for (size_t used = 0; keep < text.GetLength() && used + widths[static_cast<size_t>(keep)] <= room; ++keep)
+    used += widths[static_cast<size_t>(keep)];
+  return text.Left(keep);
+}
+
+// "name<number>extension" shortened to a file name the file system takes:
+// the name gives way first, the number and the extension stay; a name cut
+// to nothing becomes "Original", and only then the extension is cut.
+CString FittedFileName(const CString& name, const CString& number, const CString& extension) {
+  const size_t numberBytes = ToUtf8(number).size();
+  const size_t extensionBytes = ToUtf8(extension).size();
+  if (ToUtf8(name).size() + numberBytes + extensionBytes <= kMaxFileNameBytes) return name + number + extension;
+  if (numberBytes + extensionBytes < kMaxFileNameBytes) {
+    const CString start = FitStart(name, kMaxFileNameBytes - numberBytes - extensionBytes);
+    if (!start.IsEmpty() && start != "." && start != "..") return start + number + extension;
+  }
+  const CString fallback = CString("Original") + number;
+  return fallback + FitStart(extension, kMaxFileNameBytes - ToUtf8(fallback).size());
+}
+}  // namespace
+
 bool MakeUniqueDesignFolderPath(const char* path, CString& out) {
   CString folder;
   if (!SettleDesignFolder(folder)) return false;
   CString name, extension;
   SplitPath(CString(path), nullptr, nullptr, &name, &extension);
   for (int i = 0; i <= 9999; ++i) {
-    CString candidate;
-    if (i == 0) candidate.Format("%s/%s%s", folder.GetString(), name.GetString(), extension.GetString());
-    else candidate.Format("%s/%s%d%s", folder.GetString(), name.GetString(), i, extension.GetString());
+    CString number;
+    if (i > 0) number.Format("%d", i);
+    const CString candidate = folder + "/" + FittedFileName(name, number, extension);
     if (!FileExists(candidate)) {
       out = candidate;
       return true;

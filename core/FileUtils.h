@@ -81,7 +81,9 @@ bool MakeUniqueDesignName(CString& folder, CString& fileName, const char* name);
 // date); `date` is the "%B %d" text.
 bool MakeUniqueDesignNameForDate(CString& folder, CString& fileName, const char* name, const char* date);
 // A free path in the design folder for the given path's name and extension:
-// "name.ext", then "name1.ext" ... "name9999.ext".
+// "name.ext", then "name1.ext" ... "name9999.ext". A name longer than the
+// file system takes (255 bytes of UTF-8) is shortened to fit, keeping the
+// number and the extension; a name with nothing left becomes "Original".
 bool MakeUniqueDesignFolderPath(const char* path, CString& out);
 
 // The resource string of that id, empty when there is none.

@@ -31,6 +31,9 @@ if ! command -v clang++ > /dev/null; then
   exit 2
 fi
 
+# The configure log sits beside the build folder; on a fresh clone neither
+# build/ nor build/fuzz exists yet.
+mkdir -p "$build"
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DQM_FUZZ=ON -DQM_SANITIZE=ON \
   -DQM_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo > "$build.configure.log" 2>&1 ||
   { cat "$build.configure.log" >&2; exit 2; }

@@ -25,6 +25,15 @@ constexpr LONG kMaxFontHeight = 4096;
 
 double Radians(double angle) { return angle <= 0 ? 0.0 : kPi / (180.0 / angle); }
 
+// The outline's corners moved by the layer's position, summed in 64 bits;
+// a corner beyond the 32-bit plane stays at its edge.
+void MoveCorners(POINT (&corners)[4], POINT by) {
+  auto move = [](LONG a, LONG b) {
+    return static_cast<LONG>(std::clamp<std::int64_t>(static_cast<std::int64_t>(a) + b, INT32_MIN, INT32_MAX));
+  };
+  for (POINT& c : corners) c = POINT{move(c.x, by.x), move(c.y, by.y)};
+}
+
 // A progress run of one step, opened and closed with the step.
 class CStepProgress {
  public:
@@ -277,10 +286,7 @@ bool CLayerImage::Render(CImage& canvas, CString& reason, IProgress* progress, c
   m_corners[2] = POINT{pw, ph};
   m_corners[3] = POINT{0, ph};
   if (m_rotationAngle != 0 && !Rotate()) return false;
-  for (POINT& c : m_corners) {
-    c.x += m_position.x;
-    c.y += m_position.y;
-  }
+  MoveCorners(m_corners, m_position);
   m_picture->ApplyEdgeFilter(m_edgeFilter);
   if (m_picture->GetBitsPerPixel() != 24) m_picture = std::make_unique<CImage>(*m_picture);
 
@@ -496,10 +502,7 @@ bool CLayerText::Render(CImage& canvas, CString&, IProgress* progress, const cha
   points.reserve(cloud.size());
   for (const POINT& q : cloud)
     points.push_back(P64{static_cast<std::int64_t>(q.x) + m_position.x, static_cast<std::int64_t>(q.y) + m_position.y});
-  for (POINT& c : m_corners) {
-    c.x += m_position.x;
-    c.y += m_position.y;
-  }
+  MoveCorners(m_corners, m_position);
 
   CCanvasPixels px(canvas);
   const int cw = px.Width(), ch = px.Height();

@@ -111,13 +111,64 @@ TIFF* TIFFStreamOpen(CCodecFile* stream, const char* mode) { return TIFFStreamFd
 
 namespace {
 
+// Rows y.. (at most `bandRows`, one strip or one row of tiles) of a picture
+// whose samples lie in separate planes, 8 or 16 bits each, interleaved into
+// `band` as a picture with its samples together stores them (`samples`
+// samples of `bytes` bytes a pixel). Answers the rows read, 0 on failure.
+uint32_t ReadSeparatePlanes(TIFF* tif, uint32_t width, uint32_t height, uint32_t y, uint32_t bandRows, int samples,
+                            int bytes, std::vector<BYTE>& band, std::vector<BYTE>& scratch) {
+  const std::uint64_t planeLine = static_cast<std::uint64_t>(bytes) * width;
+  const std::uint64_t lineSize = planeLine * samples;
+  uint32_t lines = std::min(bandRows, height - y);
+  if (lines == 0 || lineSize * lines > band.size()) return 0;
+  const std::uint64_t limit = CBaseImage::GetMemoryLimit();
+  // One plane's samples of a pixel go to their place among the pixel's.
+  auto scatter = [&](const BYTE* src, std::uint64_t srcLine, uint32_t x0, uint32_t n, int plane, uint32_t rows) {
+    for (uint32_t r = 0; r < rows; ++r) {
+      const BYTE* from = src + r * srcLine;
+      BYTE* to = band.data() + r * lineSize + (static_cast<std::uint64_t>(x0) * samples + plane) * bytes;
+      for (uint32_t i = 0; i < n; ++i) std::memcpy(to + static_cast<std::uint64_t>(i) * samples * bytes, from + i * bytes, bytes);
+    }
+  };
+  if (TIFFIsTiled(tif)) {
+    uint32_t tileW = 0, tileH = 0;
+    TIFFGetField(tif, TIFFTAG_TILEWIDTH, &tileW);
+    TIFFGetField(tif, TIFFTAG_TILELENGTH, &tileH);
+    const tmsize_t tileSize = TIFFTileSize(tif);
+    if (tileW == 0 || tileH == 0 || tileSize <= 0 || static_cast<std::uint64_t>(tileSize) > limit ||
+        static_cast<std::uint64_t>(tileSize) < static_cast<std::uint64_t>(bytes) * tileW * tileH)
+      return 0;
+    lines = std::min(lines, tileH);
+    scratch.resize(static_cast<size_t>(tileSize));
+    for (int plane = 0; plane < samples; ++plane)
+      for (uint32_t tx = 0; tx < width; tx += tileW) {
+        if (TIFFReadTile(tif, scratch.data(), tx, y, 0, static_cast<uint16_t>(plane)) < 0) return 0;
+        scatter(scratch.data(), static_cast<std::uint64_t>(bytes) * tileW, tx, std::min(tileW, width - tx), plane,
+                lines);
+      }
+    return lines;
+  }
+  if (planeLine * lines > limit) return 0;
+  scratch.resize(static_cast<size_t>(planeLine * lines));
+  for (int plane = 0; plane < samples; ++plane) {
+    const tmsize_t got = TIFFReadEncodedStrip(tif, TIFFComputeStrip(tif, y, static_cast<uint16_t>(plane)),
+                                              scratch.data(), static_cast<tmsize_t>(scratch.size()));
+    if (got < 0) return 0;
+    lines = std::min<uint32_t>(lines, static_cast<uint32_t>(static_cast<std::uint64_t>(got) / std::max<std::uint64_t>(planeLine, 1)));
+    if (lines == 0) return 0;
+    scatter(scratch.data(), planeLine, 0, width, plane, lines);
+  }
+  return lines;
+}
+
 // Pictures whose alpha libtiff's RGBA reader loses or rounds: grey with an
 // alpha sample (at 16 bits it gives alpha 255), CMYK with an alpha sample
 // (dropped) and any 16-bit picture with premultiplied alpha (divided back
 // only after the reduction to 8 bits). These are read here, strip by strip
-// or tile by tile, with the alpha divided out at 16 bits. Answers false in
-// `handled` for every other picture (and for separate planes and the
-// orientations that turn the picture, which stay libtiff's).
+// or tile by tile (their samples together or in separate planes), with the
+// alpha divided out at 16 bits. Answers false in `handled` for every other
+// picture (and for the orientations that turn the picture, which stay
+// libtiff's).
 bool ReadAlphaSamples(TIFF* tif, uint32_t width, uint32_t height, uint32_t* raster, bool& handled) {
   handled = false;
   uint16_t samples = 1, bits = 1, photometric = 0, planar = PLANARCONFIG_CONTIG, orientation = ORIENTATION_TOPLEFT;
@@ -142,7 +193,8 @@ bool ReadAlphaSamples(TIFF* tif, uint32_t width, uint32_t height, uint32_t* rast
   }
   if (channels == 0 || samples != channels + count || (bits != 8 && bits != 16)) return true;
   const bool wanted = channels == 1 || channels == 4 || (bits == 16 && associated);
-  if (!wanted || planar != PLANARCONFIG_CONTIG || orientation < ORIENTATION_TOPLEFT ||
+  const bool separate = planar == PLANARCONFIG_SEPARATE;
+  if (!wanted || (planar != PLANARCONFIG_CONTIG && !separate) || orientation < ORIENTATION_TOPLEFT ||
       orientation > ORIENTATION_BOTLEFT)
     return true;
   handled = true;
@@ -164,7 +216,7 @@ bool ReadAlphaSamples(TIFF* tif, uint32_t width, uint32_t height, uint32_t* rast
   if (lineSize * bandRows > limit) return false;
   std::vector<BYTE> band(static_cast<size_t>(lineSize * bandRows));
   std::vector<BYTE> tile;
-  if (tiled) {
+  if (tiled && !separate) {
     const tmsize_t tileSize = TIFFTileSize(tif);
     if (tileSize <= 0 || static_cast<std::uint64_t>(tileSize) > limit ||
         static_cast<std::uint64_t>(tileSize) < pixelBytes * tileW * tileH)
@@ -181,7 +233,10 @@ bool ReadAlphaSamples(TIFF* tif, uint32_t width, uint32_t height, uint32_t* rast
   };
   for (uint32_t y = 0; y < height;) {
     uint32_t lines;
-    if (tiled) {
+    if (separate) {
+      lines = ReadSeparatePlanes(tif, width, height, y, bandRows, samples, bits / 8, band, tile);
+      if (lines == 0) return false;
+    } else if (tiled) {
       lines = std::min(bandRows, height - y);
       for (uint32_t tx = 0; tx < width; tx += tileW) {
         if (TIFFReadTile(tif, tile.data(), tx, y, 0, 0) < 0) return false;
@@ -446,6 +501,15 @@ bool CCodecTIF::DecodePalettePath(TIFF* tif, long width, long height, int bits, 
                              extraKinds && extraKinds[0] == EXTRASAMPLE_ASSOCALPHA;
   const std::uint64_t lineSize = (static_cast<std::uint64_t>(samples) * bits * width + 7) / 8;
   const bool tiled = TIFFIsTiled(tif) != 0;
+  // Samples in separate planes (grey and alpha, CIELab) are read plane by
+  // plane and put together.
+  uint16_t planar = PLANARCONFIG_CONTIG;
+  TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+  const bool separate = planar == PLANARCONFIG_SEPARATE && samples > 1;
+  if (separate && bits != 8 && bits != 16) {
+    error = "Corrupted TIFF file!";
+    return false;
+  }
   uint32_t tileW = 0, tileH = 0;
   long bandRows = rowsperstrip;
   std::vector<BYTE> tileBuf;
@@ -480,7 +544,15 @@ bool CCodecTIF::DecodePalettePath(TIFF* tif, long width, long height, int bits, 
       return false;
     }
     long lines;
-    if (tiled) {
+    if (separate) {
+      lines = static_cast<long>(ReadSeparatePlanes(tif, static_cast<uint32_t>(width), static_cast<uint32_t>(height),
+                                                   static_cast<uint32_t>(y), static_cast<uint32_t>(bandRows), samples,
+                                                   bits / 8, band, tileBuf));
+      if (lines <= 0) {
+        error = "Corrupted TIFF file!";
+        return false;
+      }
+    } else if (tiled) {
       std::fill(band.begin(), band.end(), 0);
       const std::uint64_t tileLine = (static_cast<std::uint64_t>(tileW) * bits * samples) / 8;
       for (uint32_t tx = 0; tx < static_cast<uint32_t>(width); tx += tileW) {

@@ -10,7 +10,9 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <unordered_map>
 
@@ -297,15 +299,18 @@ void FaceMetrics(const FontFace& f, int& ascent, int& descent, int& internalLead
 void DrawGlyphs(Target& t, const FontFace& f, const std::u16string& s, const std::vector<int>& advances, int x, int y,
                 uint32_t color) {
   if (s.empty()) return;
-  int total = 0;
+  std::int64_t total = 0;
   for (int a : advances) total += a;
   const int pad = f.ascent + f.descent;  // room for overhangs and italics
-  const int w = std::max(total, 1) + 2 * pad, h = f.ascent + f.descent + 2 * pad;
-  // Only the part of the run that can reach the clip is rendered.
+  const std::int64_t w64 = std::max<std::int64_t>(total, 1) + 2 * std::int64_t{pad};
+  const int w = static_cast<int>(std::min<std::int64_t>(w64, INT_MAX / 2)), h = f.ascent + f.descent + 2 * pad;
+  // Only the part of the run that can reach the clip is rendered, and only
+  // the glyphs that can reach that part are drawn: a run in a font far
+  // larger than the surface costs the pixels it touches, not its size.
   const QRect run(x - pad, y - pad, w, h);
   const QRect need = run & t.clipRect;
   if (need.isEmpty()) return;
-  QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
+  QImage img(need.width(), need.height(), QImage::Format_ARGB32_Premultiplied);
   if (img.isNull()) return;
   img.fill(0);
   {
@@ -313,21 +318,26 @@ void DrawGlyphs(Target& t, const FontFace& f, const std::u16string& s, const std
     p.setRenderHint(QPainter::TextAntialiasing, f.antialias);
     p.setFont(f.font);
     p.setPen(QColor(255, 255, 255));
-    int pos = pad;
+    p.translate(run.left() - need.left(), run.top() - need.top());
+    // A glyph's ink lies within `reach` of its pen position.
+    const std::int64_t reach = std::int64_t{pad} + std::max(f.maxWidth, 0);
+    const std::int64_t first = std::int64_t{need.left()} - run.left() - reach;
+    const std::int64_t last = std::int64_t{need.right()} - run.left() + reach;
+    std::int64_t pos = pad;
     ForCodePoints(s, [&](char32_t c, size_t i, int) {
-      if (c >= 0x20 && c != 0x200B) {
+      if (c >= 0x20 && c != 0x200B && pos >= first && pos <= last) {
         const char32_t cs[1] = {c};
-        p.drawText(QPoint(pos, pad + f.ascent), QString::fromUcs4(cs, 1));
+        p.drawText(QPoint(static_cast<int>(pos), pad + f.ascent), QString::fromUcs4(cs, 1));
       }
       pos += advances[i];
     });
   }
   for (int yy = need.top(); yy <= need.bottom(); ++yy) {
-    const uint32_t* src = reinterpret_cast<const uint32_t*>(img.constScanLine(yy - run.top()));
+    const uint32_t* src = reinterpret_cast<const uint32_t*>(img.constScanLine(yy - need.top()));
     t.ForSpan(yy, need.left(), need.right() + 1, [&](int ry, int a, int b) {
       uint32_t* row = t.Row(ry);
       for (int xx = a; xx < b; ++xx) {
-        const unsigned alpha = src[xx - run.left()] >> 24;
+        const unsigned alpha = src[xx - need.left()] >> 24;
         if (!alpha) continue;
         if (!f.antialias || alpha == 255) {
           row[xx] = color;
@@ -442,31 +452,45 @@ BOOL TextRun(HDC hdc, int x, int y, UINT options, LPCRECT rect, const std::u16st
   } else {
     // Turned text (tenths of a degree, counter-clockwise on the screen about
     // the reference point): the run is drawn upright on its own, then each
-    // pixel of the turned box takes its upright pixel.
+    // pixel of the turned box takes its upright pixel. Only the part of the
+    // upright run that turns onto the clip is drawn.
     const int pad = height;
-    QImage run(std::max(width, 1) + 2 * pad, height + 2 * pad, QImage::Format_RGB32);
+    const QRect whole(x0 - pad, y0 - pad, std::max(width, 1) + 2 * pad, height + 2 * pad);
+    const double th = escapement * M_PI / 1800.0, c = std::cos(th), sn = std::sin(th);
+    // The turned box of the padded run, on the clip.
+    double minX = 1e18, minY = 1e18, maxX = -1e18, maxY = -1e18;
+    for (const QPoint& q : {whole.topLeft(), whole.topRight(), whole.bottomLeft(), whole.bottomRight()}) {
+      const double dx = q.x() - ref.x(), dy = q.y() - ref.y();
+      const double X = ref.x() + dx * c + dy * sn, Y = ref.y() - dx * sn + dy * c;
+      minX = std::min(minX, X), maxX = std::max(maxX, X), minY = std::min(minY, Y), maxY = std::max(maxY, Y);
+    }
+    auto toInt = [](double v) { return static_cast<int>(std::clamp(v, double{INT_MIN / 2}, double{INT_MAX / 2})); };
+    const QRect box = QRect(QPoint(toInt(std::floor(minX)), toInt(std::floor(minY))),
+                            QPoint(toInt(std::ceil(maxX)), toInt(std::ceil(maxY)))) &
+                      t.clipRect;
+    // The upright pixels the box's pixels take.
+    double uMinX = 1e18, uMinY = 1e18, uMaxX = -1e18, uMaxY = -1e18;
+    for (const QPoint& q : {box.topLeft(), box.topRight(), box.bottomLeft(), box.bottomRight()}) {
+      const double dx = q.x() - ref.x(), dy = q.y() - ref.y();
+      const double X = ref.x() + dx * c - dy * sn, Y = ref.y() + dx * sn + dy * c;
+      uMinX = std::min(uMinX, X), uMaxX = std::max(uMaxX, X), uMinY = std::min(uMinY, Y), uMaxY = std::max(uMaxY, Y);
+    }
+    const QRect upright = box.isEmpty() ? QRect()
+                                        : QRect(QPoint(toInt(std::floor(uMinX)) - 1, toInt(std::floor(uMinY)) - 1),
+                                                QPoint(toInt(std::ceil(uMaxX)) + 1, toInt(std::ceil(uMaxY)) + 1)) &
+                                              whole;
+    QImage run = upright.isEmpty() ? QImage() : QImage(upright.width(), upright.height(), QImage::Format_RGB32);
     if (!run.isNull()) {
       run.fill(0xFF000000u);
       Target up;
       up.img = &run;
-      up.origin = QPoint(pad - x0, pad - y0);
-      up.bounds = QRect(x0 - pad, y0 - pad, run.width(), run.height());
+      up.origin = QPoint(-upright.left(), -upright.top());
+      up.bounds = upright;
       up.clipRect = up.bounds;
       DrawGlyphs(up, *face, s, adv, x0, y0, 0xFFFFFFFFu);
-      const double th = escapement * M_PI / 1800.0, c = std::cos(th), sn = std::sin(th);
       const uint32_t ink = ToPixel(ResolveColor(a, a.text));
       const bool opaque = a.bkMode == OPAQUE && !(rect && (options & ETO_OPAQUE));
       const QRect cell(x0, y0, width, height);
-      // The turned box of the padded run.
-      double minX = 1e18, minY = 1e18, maxX = -1e18, maxY = -1e18;
-      for (const QPoint& q : {up.bounds.topLeft(), up.bounds.topRight(), up.bounds.bottomLeft(), up.bounds.bottomRight()}) {
-        const double dx = q.x() - ref.x(), dy = q.y() - ref.y();
-        const double X = ref.x() + dx * c + dy * sn, Y = ref.y() - dx * sn + dy * c;
-        minX = std::min(minX, X), maxX = std::max(maxX, X), minY = std::min(minY, Y), maxY = std::max(maxY, Y);
-      }
-      const QRect box = QRect(QPoint(static_cast<int>(std::floor(minX)), static_cast<int>(std::floor(minY))),
-                              QPoint(static_cast<int>(std::ceil(maxX)), static_cast<int>(std::ceil(maxY)))) &
-                        t.clipRect;
       for (int yy = box.top(); yy <= box.bottom(); ++yy)
         for (int xx = box.left(); xx <= box.right(); ++xx) {
           const double dx = xx - ref.x(), dy = yy - ref.y();

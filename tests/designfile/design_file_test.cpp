@@ -14,6 +14,7 @@
 #include "image/Image.h"
 #include "image/ImageView.h"
 #include "platform/base/codepage.h"
+#include "tests/designfile/designfile_builders.h"
 #include "tests/designfile/designfile_fixtures.h"
 
 namespace fs = std::filesystem;
@@ -539,4 +540,80 @@ TEST_F(DesignFileTest, CorruptFilesAreRefusedBeforeReading) {
   bytes.erase(bytes.end() - 36, bytes.end());
   dftest::Write(folder / "c.qx", bytes);
   EXPECT_EQ(OpenDesignFile(Path(folder / "c.qx"), contents, reason), kDesignOpenOk);
+}
+
+// A picture whose stored name is longer than the file system takes (255
+// bytes of UTF-8; a Cyrillic letter of the code page is two) is extracted
+// under a shortened name that keeps the extension and the number, so the
+// design opens; and a second copy, opened while the first is kept, too.
+TEST_F(DesignFileTest, LongPictureNamesAreShortenedToFitTheFileSystem) {
+  const UINT codePage = GetAnsiCodePage();
+  SetAnsiCodePage(1251);
+  CPattern design;
+  dftest::MakeDesign(design, 3, 2, 2);
+  CColorSet palette;
+  dftest::MakePalette(palette, 2);
+  CString picturePath = MakePicture("p.bmp");
+  const CString saved = Path(folder / "saved.qx");
+  ASSERT_TRUE(SaveDesignFile(saved, design, palette, "", picturePath, nullptr));
+  const std::vector<unsigned char> picture = dftest::Read(picturePath.GetString());
+  const std::vector<unsigned char> bytes = dftest::Read(folder / "saved.qx");
+  const std::string storedPath(picturePath.GetString());
+  const auto field = std::search(bytes.begin(), bytes.end(), storedPath.begin(), storedPath.end());
+  ASSERT_NE(field, bytes.end());
+  const size_t at = static_cast<size_t>(field - bytes.begin());
+
+  const std::string cyrillic = "\xC6";  // Zhe in Windows-1251
+  auto repeat = [](const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+  };
+  struct Case {
+    std::string name;      // the stored file name, Windows-1251
+    std::string start;     // what the extracted names start with (UTF-8)
+    std::string extension; // what they end with
+  };
+  const std::string zhe = "\xD0\x96";
+  const Case cases[] = {
+      {repeat("a", 255), repeat("a", 250), ""},
+      {repeat("a", 251) + ".bmp", repeat("a", 240), ".bmp"},
+      {repeat(cyrillic, 127), repeat(zhe, 120), ""},
+      {repeat(cyrillic, 127) + ".bmp", repeat(zhe, 120), ".bmp"},
+      {repeat(cyrillic, 128), repeat(zhe, 120), ""},
+      {repeat(cyrillic, 128) + ".bmp", repeat(zhe, 120), ".bmp"},
+      {repeat(cyrillic, 250), repeat(zhe, 120), ""},
+      {repeat(cyrillic, 250) + ".bmp", repeat(zhe, 120), ".bmp"},
+      // Only an extension, and longer than a name may be: "Original" and
+      // as much of the extension as fits.
+      {"." + repeat(cyrillic, 250), "Original", ""},
+  };
+  for (const Case& c : cases) {
+    const std::string stored = "C:\\" + c.name;
+    ASSERT_LT(stored.size(), static_cast<size_t>(kPathFieldSize));
+    std::vector<unsigned char> changed(bytes.begin(), bytes.end() - 36);
+    std::fill(changed.begin() + static_cast<long>(at), changed.begin() + static_cast<long>(at) + kPathFieldSize, 0);
+    std::copy(stored.begin(), stored.end(), changed.begin() + static_cast<long>(at));
+    dftest::Write(folder / "long.qx", dftest::WithTrailer(changed));
+
+    std::vector<std::string> names;
+    CDesignFileContents contents[2];
+    for (CDesignFileContents& opened : contents) {
+      CString reason;
+      ASSERT_EQ(OpenDesignFile(Path(folder / "long.qx"), opened, reason), kDesignOpenOk)
+          << reason.GetString() << " " << c.name.size();
+      const fs::path extracted = fs::path(ToUtf8(opened.picturePath));
+      EXPECT_EQ(dftest::Read(extracted), picture) << c.name.size();
+      const std::string name = extracted.filename().string();
+      EXPECT_LE(name.size(), 255u);
+      EXPECT_EQ(name.substr(0, c.start.size()), c.start) << name;
+      if (!c.extension.empty()) {
+        EXPECT_EQ(extracted.extension().string(), c.extension) << name;
+      }
+      names.push_back(name);
+    }
+    EXPECT_NE(names[0], names[1]);
+    for (CDesignFileContents& opened : contents) fs::remove(fs::path(ToUtf8(opened.picturePath)));
+  }
+  SetAnsiCodePage(codePage);
 }

@@ -713,3 +713,47 @@ TEST(CollageRendering, TextAndPictureLayersTogether) {
 }
 
 }  // namespace
+
+// Layers placed at the far edges of the 32-bit plane: their outline's
+// corners stay at the plane's edge, they render, and nothing reaches the
+// canvas.
+TEST(CollageRendering, PositionsAtTheEdgesOfThePlaneDoNotOverflow) {
+  const POINT positions[] = {{INT32_MAX, INT32_MAX}, {INT32_MAX - 5, 10}, {INT32_MIN, INT32_MIN}, {10, INT32_MIN + 3}};
+  for (const POINT& at : positions) {
+    for (int shadow : {0, 3}) {
+      CLayerText layer("Ag");
+      layer.m_font = TestFont(-20, ANSI_CHARSET);
+      layer.m_textColor = RGB(255, 255, 255);
+      layer.m_shadowSize = shadow;
+      layer.m_position = at;
+      bool ok = false;
+      CImage canvas(40, 30, ok, 0);
+      CString reason;
+      ASSERT_TRUE(layer.Render(canvas, reason, nullptr, "x")) << at.x << "," << at.y;
+      EXPECT_TRUE(Lit(canvas, RGB(255, 255, 255)).empty()) << at.x << "," << at.y;
+      for (const POINT& c : layer.m_corners) {
+        if (at.x > 0) EXPECT_GE(c.x, at.x) << at.x;
+        if (at.x < 0) EXPECT_LE(c.x, 0) << at.x;
+        if (at.y > 0) EXPECT_GE(c.y, at.y) << at.y;
+        if (at.y < 0) EXPECT_LE(c.y, 0) << at.y;
+      }
+    }
+    // A picture layer there leaves the background as it was.
+    SolidBmp(Dir() / "edge.bmp", 8, 8, RGB(255, 255, 255));
+    CollageFile f;
+    f.width = 20;
+    f.height = 20;
+    f.background = RGB(0, 0, 255);
+    ImageLayer l;
+    l.name = "edge.bmp";
+    l.x = at.x;
+    l.y = at.y;
+    f.images.push_back(l);
+    const fs::path path = Dir() / "edge.tsw";
+    f.Save(path);
+    CImage img;
+    ASSERT_TRUE(LoadTsw(path, img)) << at.x << "," << at.y;
+    EXPECT_EQ(At(img, 0, 0), RGB(0, 0, 255));
+    EXPECT_EQ(At(img, 19, 19), RGB(0, 0, 255));
+  }
+}

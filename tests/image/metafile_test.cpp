@@ -2,6 +2,9 @@
 // played by the drawing stand-in's player), checked by their pixels.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -481,3 +484,59 @@ TEST(Metafile, TurnedText) {
 }
 
 }  // namespace
+
+// Text in a font far larger than the picture (the player keeps fonts at
+// 4096 pixels at most) costs the pixels it touches: a long run of which one
+// glyph's stem covers the picture decodes quickly and in little memory, and
+// the stem is drawn. The font is that large by its own height (EMF, either
+// sign) or through the window and viewport extents (WMF).
+TEST(Metafile, TextFarLargerThanThePictureCostsWhatShows) {
+  const std::vector<unsigned char> text(12, 'H');
+  auto emf = [&](int height) {
+    Emf e(120, 40);
+    e.Rec(EmrExtCreateFont, Font(1, height, ANSI_CHARSET, "Arial"))
+        .Rec(EmrSelectObject, One(1))
+        .Rec(EmrSetBkMode, One(1))
+        .Rec(EmrSetTextColor, One(RGB(0, 0, 128)))
+        .Rec(EmrExtTextOutA, TextRun(-400, -1500, text, false))
+        .Rec(EmrExtTextOutA, TextRun(-400, 2600, text, false));
+    return e.Bytes();
+  };
+  // 120 x 40 pixels; the window is 3 x 1 units, so a unit is 40 pixels.
+  Wmf w;
+  w.Rec(0x020B, {0, 0})
+      .Rec(0x020C, {1, 3})
+      .Rec(0x02FB, {-30000, 0, 0, 0, 400, 0, 0, 0, 3, 'A' | ('r' << 8), 'i' | ('a' << 8), 'l', 0})
+      .Rec(0x012D, {0})
+      .Rec(0x0102, {1})
+      .Rec(0x0209, {0, 0x80})
+      .Rec(0x0521, {12, 'H' | ('H' << 8), 'H' | ('H' << 8), 'H' | ('H' << 8), 'H' | ('H' << 8), 'H' | ('H' << 8),
+                    'H' | ('H' << 8), -38, -10});
+  const struct {
+    const char* name;
+    Bytes bytes;
+  } cases[] = {
+      {"emf em height", emf(-2097168)},
+      {"emf cell height", emf(1970427120)},
+      {"wmf extents", w.Bytes(0, 0, 120, 40, 96)},
+  };
+  for (const auto& c : cases) {
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    const auto start = std::chrono::steady_clock::now();
+    Decoded d;
+    Decode(c.bytes, d);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    ASSERT_TRUE(d.ok) << c.name << ": " << d.error;
+    ASSERT_EQ(d.W(), 120);
+    ASSERT_EQ(d.H(), 40);
+    EXPECT_LT(seconds, 0.5) << c.name;
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << c.name << " (kB)";
+    int ink = 0;
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 120; ++x) ink += d.At(x, y) == RGB(0, 0, 128);
+    EXPECT_EQ(ink, 120 * 40) << c.name;
+  }
+}

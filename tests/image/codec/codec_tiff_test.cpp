@@ -330,3 +330,100 @@ TEST(CodecTiff, CorruptFiles) {
     EXPECT_FALSE(DecodeFrom(part, Bytes(file.begin(), file.begin() + static_cast<long>(cut)), CODEC_FORMAT_TIF));
   }
 }
+
+// Samples stored in separate planes (grey and alpha, colour and alpha; 8 and
+// 16 bits; strips and tiles) read as the same samples stored together: the
+// same colours and alpha, premultiplied ones divided back at 16 bits.
+TEST(CodecTiff, SeparatePlanesReadAsInterleavedOnes) {
+  struct Case {
+    const char* what;
+    uint16_t bits, channels, photometric, alphaKind;
+    bool tiled;
+  };
+  const Case cases[] = {
+      {"8-bit grey, straight, strips", 8, 1, PHOTOMETRIC_MINISBLACK, EXTRASAMPLE_UNASSALPHA, false},
+      {"8-bit grey, premultiplied, strips", 8, 1, PHOTOMETRIC_MINISBLACK, EXTRASAMPLE_ASSOCALPHA, false},
+      {"8-bit grey, straight, tiles", 8, 1, PHOTOMETRIC_MINISBLACK, EXTRASAMPLE_UNASSALPHA, true},
+      {"16-bit grey, straight, strips", 16, 1, PHOTOMETRIC_MINISBLACK, EXTRASAMPLE_UNASSALPHA, false},
+      {"16-bit grey, premultiplied, strips", 16, 1, PHOTOMETRIC_MINISBLACK, EXTRASAMPLE_ASSOCALPHA, false},
+      {"16-bit grey, premultiplied, tiles", 16, 1, PHOTOMETRIC_MINISBLACK, EXTRASAMPLE_ASSOCALPHA, true},
+      {"16-bit white-is-zero grey, straight, tiles", 16, 1, PHOTOMETRIC_MINISWHITE, EXTRASAMPLE_UNASSALPHA, true},
+      {"16-bit RGBA, premultiplied, strips", 16, 3, PHOTOMETRIC_RGB, EXTRASAMPLE_ASSOCALPHA, false},
+      {"16-bit RGBA, premultiplied, tiles", 16, 3, PHOTOMETRIC_RGB, EXTRASAMPLE_ASSOCALPHA, true},
+      {"8-bit RGBA, straight, strips", 8, 3, PHOTOMETRIC_RGB, EXTRASAMPLE_UNASSALPHA, false},
+  };
+  const uint32_t W = 21, H = 18, kTile = 16, kStripRows = 4;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int samples = c.channels + 1, bytes = c.bits / 8;
+    // Sample s of pixel (x, y) at 16 bits: alpha often faint (below 16 of
+    // 255), colours premultiplied where the alpha says so.
+    auto value = [&](uint32_t x, uint32_t y, int s) -> uint32_t {
+      const uint32_t a = ((x * 7 + y * 3) % 40) * 257 + (x % 3) * 40;
+      if (s == c.channels) return a;
+      const uint32_t v = ((x * 13 + y * 29 + static_cast<uint32_t>(s) * 71) % 256) * 257;
+      return c.alphaKind == EXTRASAMPLE_ASSOCALPHA ? v * a / 65535 : v;
+    };
+    auto put = [&](Bytes& b, uint32_t v) {
+      if (bytes == 1) {
+        b.push_back(static_cast<BYTE>(v >> 8));
+      } else {
+        const uint16_t w = static_cast<uint16_t>(v);
+        b.insert(b.end(), reinterpret_cast<const BYTE*>(&w), reinterpret_cast<const BYTE*>(&w) + 2);
+      }
+    };
+    auto tags = [&](TIFF* t, uint16_t planar) {
+      TiffTags(t, W, H, c.bits, static_cast<uint16_t>(samples), c.photometric);
+      TIFFSetField(t, TIFFTAG_PLANARCONFIG, planar);
+      TIFFSetField(t, TIFFTAG_EXTRASAMPLES, 1, &c.alphaKind);
+      if (c.tiled) {
+        TIFFSetField(t, TIFFTAG_TILEWIDTH, kTile);
+        TIFFSetField(t, TIFFTAG_TILELENGTH, kTile);
+      } else {
+        TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, kStripRows);
+      }
+    };
+    // The same samples together and in planes.
+    auto write = [&](TIFF* t, bool separate) {
+      if (c.tiled) {
+        for (int plane = 0; plane < (separate ? samples : 1); ++plane)
+          for (uint32_t ty = 0; ty < H; ty += kTile)
+            for (uint32_t tx = 0; tx < W; tx += kTile) {
+              Bytes tile;
+              for (uint32_t y = ty; y < ty + kTile; ++y)
+                for (uint32_t x = tx; x < tx + kTile; ++x)
+                  for (int s = separate ? plane : 0; s < (separate ? plane + 1 : samples); ++s)
+                    put(tile, x < W && y < H ? value(x, y, s) : 0);
+              ASSERT_GE(TIFFWriteTile(t, tile.data(), tx, ty, 0, static_cast<uint16_t>(plane)), 0);
+            }
+        return;
+      }
+      for (int plane = 0; plane < (separate ? samples : 1); ++plane)
+        for (uint32_t y = 0; y < H; ++y) {
+          Bytes row;
+          for (uint32_t x = 0; x < W; ++x)
+            for (int s = separate ? plane : 0; s < (separate ? plane + 1 : samples); ++s) put(row, value(x, y, s));
+          ASSERT_EQ(TIFFWriteScanline(t, row.data(), y, static_cast<uint16_t>(plane)), 1);
+        }
+    };
+    CBaseImage together, planes;
+    ASSERT_TRUE(DecodeFrom(together,
+                           LibTiff([&](TIFF* t) { tags(t, PLANARCONFIG_CONTIG); }, {},
+                                   [&](TIFF* t) { write(t, false); }),
+                           CODEC_FORMAT_TIF))
+        << together.GetLastError();
+    ASSERT_TRUE(DecodeFrom(planes,
+                           LibTiff([&](TIFF* t) { tags(t, PLANARCONFIG_SEPARATE); }, {},
+                                   [&](TIFF* t) { write(t, true); }),
+                           CODEC_FORMAT_TIF))
+        << planes.GetLastError();
+    ASSERT_EQ(planes.GetBpp(), together.GetBpp());
+    ASSERT_TRUE(planes.AlphaIsValid());
+    int differ = 0;
+    for (long y = 0; y < static_cast<long>(H); ++y)
+      for (long x = 0; x < static_cast<long>(W); ++x) {
+        differ += ColorAt(planes, x, y) != ColorAt(together, x, y) || planes.AlphaGet(x, y) != together.AlphaGet(x, y);
+      }
+    EXPECT_EQ(differ, 0);
+  }
+}
