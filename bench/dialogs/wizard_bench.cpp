@@ -63,6 +63,7 @@ class CBenchHost : public wiztest::CNothingOffered<IWizardHost> {
     palette.CopyConstruct(p);
     palette.SetFilePath(path);
   }
+  CString GetPalettePath() override { return palette.GetFilePath(); }
   void SetOriginalPicture(std::unique_ptr<CImage> picture, const CString&) override { original = std::move(picture); }
   void DeleteOriginalPicture() override { original.reset(); }
   bool HasOriginalPicture() override { return original != nullptr; }
