@@ -636,27 +636,29 @@ int OpenDesignFile(const CString& path, CDesignFileContents& out, CString& reaso
   return kDesignOpenFailed;
 }
 
-CString FormatPaletteLoadFailure(const CString& path, const CString& reason) {
-  CString text = LoadDesignFileString(IDS_LOAD_PALETTE_FAILED, "Failed to load the Palette");
-  text += "\n";
-  text += path;
+namespace {
+
+// A failure's message: its text, the path and the reason, each on a line.
+CString WithPathAndReason(const CString& text, const CString& path, const CString& reason) {
+  CString out = text;
+  out += "\n";
+  out += path;
   if (!reason.IsEmpty()) {
-    text += "\n";
-    text += reason;
+    out += "\n";
+    out += reason;
   }
-  return text;
+  return out;
+}
+
+}  // namespace
+
+CString FormatPaletteLoadFailure(const CString& path, const CString& reason) {
+  return WithPathAndReason(LoadDesignFileString(IDS_LOAD_PALETTE_FAILED, "Failed to load the Palette"), path, reason);
 }
 
 CString FormatDesignOpenFailure(int result, const CString& path, const CString& reason) {
   if (result == kDesignOpenOk) return CString();
   if (result == kDesignOpenCorrupt)
     return LoadDesignFileString(IDS_DESIGN_FILE_CORRUPT, "The design file is corrupt.\nInvalid check sum has been found.");
-  CString text = LoadDesignFileString(IDS_LOAD_DESIGN_FAILED, "Failed to load the design");
-  text += "\n";
-  text += path;
-  if (!reason.IsEmpty()) {
-    text += "\n";
-    text += reason;
-  }
-  return text;
+  return WithPathAndReason(LoadDesignFileString(IDS_LOAD_DESIGN_FAILED, "Failed to load the design"), path, reason);
 }

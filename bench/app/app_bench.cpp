@@ -20,29 +20,13 @@
 #include "image/Image.h"
 #include "platform/wnd.h"
 #include "platform/wnd/host.h"
+#include "bench/app/bench_environment.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// A private registry and data folder, the English pack of the build, and the
-// Qt application, once.
-void Environment() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  const fs::path tmp = fs::temp_directory_path() / ("qm-bench-app-" + std::to_string(getpid()));
-  fs::create_directories(tmp / "config");
-  fs::create_directories(tmp / "data");
-  setenv("XDG_CONFIG_HOME", (tmp / "config").c_str(), 1);
-  setenv("XDG_DATA_HOME", (tmp / "data").c_str(), 1);
-  QmEnsureWidgetApplication();
-  std::setlocale(LC_NUMERIC, "C");
-  CRegistryKey key = CRegistryKey::Create("SoftWare\\Corvandel", HKEY_CURRENT_USER);
-  const DWORD english = 0;
-  key.SetValue("language", &english, sizeof(english), REG_DWORD);
-  CApp::SetPackFolder((fs::path(GetProgramFolder().GetString()) / ".." / "bin").string().c_str());
-}
+void Environment() { BenchAppEnvironment(); }
 
 void StoreSixteenRecentDesigns() {
   CRecentFiles list("RecentDesignMenu26Sept2016", 20000, 16);

@@ -22,6 +22,7 @@
 #include "app/AboutDlg.h"
 #include "app/App.h"
 #include "app/MainFrm.h"
+#include "bench/app/bench_environment.h"
 #include "core/Registry.h"
 #include "design/Pattern.h"
 #include "dialogs/AddRemoveBlock.h"
@@ -149,20 +150,7 @@ class Program {
 
  private:
   static void Environment() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    const fs::path tmp = fs::temp_directory_path() / ("qm-bench-frame-" + std::to_string(getpid()));
-    fs::create_directories(tmp / "config");
-    fs::create_directories(tmp / "data");
-    setenv("XDG_CONFIG_HOME", (tmp / "config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (tmp / "data").c_str(), 1);
-    QmEnsureWidgetApplication();
-    std::setlocale(LC_NUMERIC, "C");
-    CRegistryKey key = CRegistryKey::Create("SoftWare\\Corvandel", HKEY_CURRENT_USER);
-    const DWORD english = 0;
-    key.SetValue("language", &english, sizeof(english), REG_DWORD);
-    CApp::SetPackFolder((fs::path(GetProgramFolder().GetString()) / ".." / "bin").string().c_str());
+    BenchAppEnvironment();
     SetMessageBoxHook([](const CString&, const CString&, UINT) { return IDOK; });
   }
 
