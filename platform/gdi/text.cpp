@@ -460,8 +460,8 @@ BOOL TextRun(HDC hdc, int x, int y, UINT options, LPCRECT rect, const std::u16st
     // The turned box of the padded run, on the clip.
     double minX = 1e18, minY = 1e18, maxX = -1e18, maxY = -1e18;
     for (const QPoint& q : {whole.topLeft(), whole.topRight(), whole.bottomLeft(), whole.bottomRight()}) {
-      const double dx = q.x() - ref.x(), dy = q.y() - ref.y();
-      const double X = ref.x() + dx * c + dy * sn, Y = ref.y() - dx * sn + dy * c;
+      const double ox = q.x() - ref.x(), oy = q.y() - ref.y();
+      const double X = ref.x() + ox * c + oy * sn, Y = ref.y() - ox * sn + oy * c;
       minX = std::min(minX, X), maxX = std::max(maxX, X), minY = std::min(minY, Y), maxY = std::max(maxY, Y);
     }
     auto toInt = [](double v) { return static_cast<int>(std::clamp(v, double{INT_MIN / 2}, double{INT_MAX / 2})); };
@@ -471,8 +471,8 @@ BOOL TextRun(HDC hdc, int x, int y, UINT options, LPCRECT rect, const std::u16st
     // The upright pixels the box's pixels take.
     double uMinX = 1e18, uMinY = 1e18, uMaxX = -1e18, uMaxY = -1e18;
     for (const QPoint& q : {box.topLeft(), box.topRight(), box.bottomLeft(), box.bottomRight()}) {
-      const double dx = q.x() - ref.x(), dy = q.y() - ref.y();
-      const double X = ref.x() + dx * c - dy * sn, Y = ref.y() + dx * sn + dy * c;
+      const double ox = q.x() - ref.x(), oy = q.y() - ref.y();
+      const double X = ref.x() + ox * c - oy * sn, Y = ref.y() + ox * sn + oy * c;
       uMinX = std::min(uMinX, X), uMaxX = std::max(uMaxX, X), uMinY = std::min(uMinY, Y), uMaxY = std::max(uMaxY, Y);
     }
     const QRect upright = box.isEmpty() ? QRect()
@@ -493,9 +493,9 @@ BOOL TextRun(HDC hdc, int x, int y, UINT options, LPCRECT rect, const std::u16st
       const QRect cell(x0, y0, width, height);
       for (int yy = box.top(); yy <= box.bottom(); ++yy)
         for (int xx = box.left(); xx <= box.right(); ++xx) {
-          const double dx = xx - ref.x(), dy = yy - ref.y();
-          const int sx = static_cast<int>(std::lround(ref.x() + dx * c - dy * sn));
-          const int sy = static_cast<int>(std::lround(ref.y() + dx * sn + dy * c));
+          const double ox = xx - ref.x(), oy = yy - ref.y();
+          const int sx = static_cast<int>(std::lround(ref.x() + ox * c - oy * sn));
+          const int sy = static_cast<int>(std::lround(ref.y() + ox * sn + oy * c));
           uint32_t out = 0;
           if (up.bounds.contains(sx, sy) && (up.Row(sy)[sx] & 0xFFFFFFu)) out = ink;
           else if (opaque && cell.contains(sx, sy)) out = bk;
