@@ -32,8 +32,11 @@ constexpr UINT kToolbarIcons[] = {IDI_TB_NEW,        IDI_TB_OPEN,        IDI_TB_
                                   IDI_TB_DOWNLOAD,   IDI_TB_OTHER_PRODUCT};
 
 int g_preferencesPage = 0;
+CMainFrame* g_mainFrame = nullptr;
 
 }  // namespace
+
+CMainFrame* GetMainFrame() { return g_mainFrame; }
 
 int CMainFrame::GetPreferencesPage() { return g_preferencesPage; }
 void CMainFrame::SetPreferencesPage(int page) { g_preferencesPage = page; }
@@ -111,10 +114,8 @@ CMainFrame::CMainFrame()
 CMainFrame::~CMainFrame() {
   if (m_progress) End();
   m_toolbarImages.reset();
-  if (GetFrameServices() == this) SetFrameServices(nullptr);
-  if (GetIMainFrame() == this) {
-    SetMainFrameServices(nullptr, nullptr, nullptr);
-    SetActiveTabView(nullptr);
+  if (g_mainFrame == this) {
+    g_mainFrame = nullptr;
     SetMainWindowHandle(nullptr);
   }
 }
@@ -136,8 +137,7 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
 
 int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
   if (CFrameWnd::OnCreate(lpcs) == -1) return -1;
-  SetMainFrameServices(this, this, this);
-  SetFrameServices(this);
+  g_mainFrame = this;
   SetMainWindowHandle(m_hWnd);
   // The start-up splash fades and closes itself.
   CAboutDlg::ShowSplash(this);
@@ -198,11 +198,18 @@ BOOL CMainFrame::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext) {
     return FALSE;
   }
   m_splitter.SetFrame(this);
-  if (CTabView* view = GetTabView()) {
-    SetActiveTabView(view);
+  CTabView* view = GetTabView();
+  CCtrlPane* pane = GetCtrlPane();
+  if (pane) {
+    pane->SetDesignView(view);
+    pane->SetPaneFitter(&m_splitter);
+  }
+  if (view) {
     view->SetProgressHost(this);
-    view->GetHorzRuler().Create(&m_splitter);
-    view->GetVertRuler().Create(&m_splitter);
+    view->SetFrameServices(this);
+    view->SetToolSource(pane);
+    view->GetHorzRuler().Create(&m_splitter, &m_splitter);
+    view->GetVertRuler().Create(&m_splitter, &m_splitter);
   }
   return TRUE;
 }
@@ -223,7 +230,10 @@ void CMainFrame::OnDestroy() {
   CloseViewToolWindows(GetTabView());
   // The previews have no owner: they would outlive the main window.
   CCurrentPatternViewDlg::CloseAll();
-  SetActiveTabView(nullptr);
+  // The view and the pane go with the splitter, in no set order: neither
+  // may reach the other after this.
+  if (CTabView* view = GetTabView()) view->SetToolSource(nullptr);
+  if (CCtrlPane* pane = GetCtrlPane()) pane->SetDesignView(nullptr);
   CFrameWnd::OnDestroy();
 }
 
@@ -321,7 +331,7 @@ void CMainFrame::OnClose() {
   CFrameWnd::OnClose();
 }
 
-// ---- IMainFrame ----
+// ---- The status texts and the close box ----
 
 void CMainFrame::ResetStatusTexts() {
   m_statusText1.Empty();
@@ -333,8 +343,6 @@ void CMainFrame::EnableClose(bool enable) {
   if (CMenu* menu = GetSystemMenu(FALSE))
     menu->EnableMenuItem(SC_CLOSE, MF_BYCOMMAND | (enable ? MF_ENABLED : MF_GRAYED));
 }
-
-bool CMainFrame::UseWarningSound() { return GetAppSettings().m_warningSound != 0; }
 
 // ---- IProgressHost ----
 
@@ -364,36 +372,6 @@ void CMainFrame::End() {
 
 void CMainFrame::SetPos(int position) {
   if (m_progress) m_progress->SetPos(position);
-}
-
-// ---- IPatternImage ----
-
-bool CMainFrame::HasImage() {
-  CTabView* view = GetTabView();
-  return view && view->GetPatternView() != nullptr;
-}
-
-CPatternImageView* CMainFrame::GetImage() {
-  CTabView* view = GetTabView();
-  return view ? view->GetPatternView() : nullptr;
-}
-
-void CMainFrame::GetPatternSizeInches(double& width, double& height) {
-  width = height = 0.0;
-  if (CTabView* view = GetTabView()) view->GetPattern()->GetActualSize(width, height);
-}
-
-void CMainFrame::GetPatternSizeBeads(int& columns, int& rows) {
-  columns = rows = 0;
-  if (CTabView* view = GetTabView()) {
-    columns = static_cast<int>(view->GetPattern()->GetColumnCount());
-    rows = static_cast<int>(view->GetPattern()->GetRowCount());
-  }
-}
-
-CImageView* CMainFrame::GetImageView() {
-  CTabView* view = GetTabView();
-  return view ? view->GetOriginalView() : nullptr;
 }
 
 // ---- The main menu ----

@@ -3,9 +3,10 @@
 // owner-drawn main menu, the three recent-file lists, the temporary files to
 // delete at close and the undo folder; keeps the caption up to date; routes
 // every command (the command table); and asks to save the design and saves
-// the user's state when it closes. It serves the lower levels as IMainFrame,
-// IProgressHost (progress on its status bar), IProgress, IPatternImage and
-// IFrameServices.
+// the user's state when it closes. It hands the windows it creates what they
+// use of it: the design view gets IProgressHost (progress on its status
+// bar) and IFrameServices, the control pane and the rulers the splitter
+// (IPaneFitter).
 #pragma once
 
 #include <memory>
@@ -27,12 +28,12 @@ class CAboutDlg;
 
 // The splitter: design view (left), control pane (right), and the rulers
 // placed around the view.
-class CFWSplitterWnd : public CSplitterWnd {
+class CFWSplitterWnd : public CSplitterWnd, public IPaneFitter {
  public:
   void RecalcLayout() override;
   void SetFrame(CMainFrame* frame) { m_frame = frame; }
-  void FitPanes();
-  void RefitPanes();
+  void FitPanes() override;
+  void RefitPanes() override;
   // The left column's fitted width: client width + 5 - the pane's ideal
   // width (less a scroll bar when the pane is too low).
   int GetFittedWidth() const;
@@ -47,12 +48,7 @@ class CFWSplitterWnd : public CSplitterWnd {
   CMainFrame* m_frame = nullptr;
 };
 
-class CMainFrame : public CFrameWnd,
-                   public IMainFrame,
-                   public IProgressHost,
-                   public IProgress,
-                   public IPatternImage,
-                   public IFrameServices {
+class CMainFrame : public CFrameWnd, public IProgressHost, public IProgress, public IFrameServices {
   DECLARE_DYNCREATE(CMainFrame)
  public:
   static constexpr UINT kTitleTimer = 1;
@@ -68,8 +64,8 @@ class CMainFrame : public CFrameWnd,
   // framework's document title.
   void OnUpdateFrameTitle(BOOL) override { RefreshFrameTitle(); }
 
-  CTabView* GetTabView() override;
-  CCtrlPane* GetCtrlPane() override;
+  CTabView* GetTabView();
+  CCtrlPane* GetCtrlPane();
   void DeleteTempFiles();
   // Builds the owner-drawn main menu from menu 128 with the toolbars'
   // icons and answers its handle.
@@ -88,12 +84,12 @@ class CMainFrame : public CFrameWnd,
   static int GetPreferencesPage();
   static void SetPreferencesPage(int page);
 
-  // ---- IMainFrame ----
-  CAppStatusBar* GetStatusBar() override { return m_statusBar.m_hWnd ? &m_statusBar : nullptr; }
-  void ResetStatusTexts() override;
-  CImageList* GetMenuImageList() override { return &m_menuImages; }
-  void EnableClose(bool enable) override;
-  bool UseWarningSound() override;
+  CAppStatusBar* GetStatusBar() { return m_statusBar.m_hWnd ? &m_statusBar : nullptr; }
+  // Empties the remembered status texts so the next update hands them over
+  // again.
+  void ResetStatusTexts();
+  CImageList* GetMenuImageList() { return &m_menuImages; }
+  void EnableClose(bool enable);
 
   // ---- IProgressHost ----
   IStatusProgressDisplay* CreateProgressDisplay(int total, const CString* caption, bool simple) override;
@@ -105,25 +101,21 @@ class CMainFrame : public CFrameWnd,
   void SetPos(int position) override;
   CStatusProgress* GetRunningProgress() const { return m_progress.get(); }
 
-  // ---- IPatternImage ----
-  bool HasImage() override;
-  CPatternImageView* GetImage() override;
-  void GetPatternSizeInches(double& width, double& height) override;
-  void GetPatternSizeBeads(int& columns, int& rows) override;
-  CImageView* GetImageView() override;
-
   // ---- IFrameServices ----
   CRecentFiles* GetRecentDesigns() override { return &m_recentDesigns; }
-  CRecentFileLst* GetRecentPictures() override { return &m_recentPictures; }
-  CRecentFileLst* GetRecentPalettes() override { return &m_recentPalettes; }
   void AddTempFile(const char* path) override;
-  void FitPanes() override { m_splitter.FitPanes(); }
-  void RefitPanes() override { m_splitter.RefitPanes(); }
-  void OnFileProperties() override;
-  void SetWizardPalettePage(CWnd* page) override { m_wizardPalettePage = page; }
-  void ClearWizardPalettePage() override { m_wizardPalettePage = nullptr; }
   CCommonUndo* GetUndoFolder() override { return &m_undo; }
-  bool PromptSaveModified() override;
+  IProgress* GetReadProgress() override { return this; }
+
+  CRecentFileLst* GetRecentPictures() { return &m_recentPictures; }
+  CRecentFileLst* GetRecentPalettes() { return &m_recentPalettes; }
+  void FitPanes() { m_splitter.FitPanes(); }
+  void RefitPanes() { m_splitter.RefitPanes(); }
+  // File > Properties (also run by the PDF sheet's "Edit properties").
+  void OnFileProperties();
+  // Asks to save a modified design; false when the user cancels or the
+  // design that was to be saved was not saved.
+  bool PromptSaveModified();
 
   // The remembered status texts of the two information panes.
   const CString& GetStatusText2() const { return m_statusText2; }
@@ -222,7 +214,11 @@ class CMainFrame : public CFrameWnd,
   CString m_statusText1;
   CString m_statusText2;
   std::unique_ptr<CImageList> m_toolbarImages;
-  CWnd* m_wizardPalettePage = nullptr;
   CString m_lastCaption;
   bool m_cursorWaiting = false;
 };
+
+// The main frame while it exists (null before it is created and after it is
+// gone): how the frame's own bars, preference pages and recent-file dialog
+// reach it.
+CMainFrame* GetMainFrame();

@@ -18,7 +18,7 @@ void CMainFrame::OnAdjustColors() {
   bool changed = false;
   {
     const CTabView::CEditingWindowRun running(view, ID_EDIT_ADJUST_COLORS);
-    CAdjustSheet sheet(view->GetPattern(), view->GetColorSet(), IDS_ADJUST_COLORS, this, 0);
+    CAdjustSheet sheet(*view, IDS_ADJUST_COLORS, this, 0);
     sheet.DoModal();
     changed = sheet.IsChanged();
   }
@@ -31,14 +31,14 @@ void CMainFrame::OnAdjustColors() {
 void CMainFrame::OnFileProperties() {
   CTabView* view = GetTabView();
   if (!view) return;
-  CPropSheet sheet(view->GetPattern(), view->GetColorSet(), view->GetOriginalView(), IDS_PATTERN_PROPERTIES, this, 0);
+  CPropSheet sheet(*view, IDS_PATTERN_PROPERTIES, this, 0);
   sheet.DoModal();
 }
 
 void CMainFrame::OnChangePalette() {
   CTabView* view = GetTabView();
   if (!view || !view->GetPattern()->HasBeads()) return;
-  CChangePaletteDlg dialog(view->GetPattern(), view->GetColorSet(), this);
+  CChangePaletteDlg dialog(*view, this);
   {
     const CTabView::CEditingWindowRun running(view, ID_EDIT_CHANGE_PALETTE);
     if (dialog.DoModal() != IDOK) return;

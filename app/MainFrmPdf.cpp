@@ -22,9 +22,9 @@ namespace {
 // of the pictures is the printer's or the design view's
 // (CPrinerOrWndDeviceContext), the desktop's only when neither is there;
 // it is taken and released here, around each picture.
-std::unique_ptr<CImage> RenderChartPicture(const CPattern& design, const CColorSet& palette, SIZE size, int factor,
-                                           COLORREF background, const CGridSettings* grid) {
-  CPrinerOrWndDeviceContext reference;
+std::unique_ptr<CImage> RenderChartPicture(CWnd* view, const CPattern& design, const CColorSet& palette, SIZE size,
+                                           int factor, COLORREF background, const CGridSettings* grid) {
+  CPrinerOrWndDeviceContext reference(view);
   std::unique_ptr<CClientDC> desktop;
   CDC* dc = reference.GetDC();
   if (!dc) {
@@ -36,12 +36,17 @@ std::unique_ptr<CImage> RenderChartPicture(const CPattern& design, const CColorS
 
 }  // namespace
 
-PdfPatternRenderer ChartPictureRenderer() { return RenderChartPicture; }
+PdfPatternRenderer ChartPictureRenderer(CWnd* view) {
+  return [view](const CPattern& design, const CColorSet& palette, SIZE size, int factor, COLORREF background,
+                const CGridSettings* grid) {
+    return RenderChartPicture(view, design, palette, size, factor, background, grid);
+  };
+}
 
 CPdfExportInputs MakePdfExportInputs(CTabView& view, IProgressHost* progress) {
   CPdfExportInputs inputs;
   inputs.progress = progress;
-  inputs.renderer = ChartPictureRenderer();
+  inputs.renderer = ChartPictureRenderer(&view);
   if (view.HasPatternView()) {
     const CPattern& design = *view.GetPattern();
     const double width = design.m_actualWidth, height = design.m_actualHeight;
@@ -58,6 +63,7 @@ void CMainFrame::OnFilePdf() {
   if (!design || !palette) return;
   CPdfData settings(design->m_pdfData);
   CPdfSheet sheet(design, palette, &settings, IDS_PDF_SHEET_CAPTION, this, CPdfSheet::kDataPage);
+  sheet.SetPropertiesCommand([this] { OnFileProperties(); });
   CString defaultPath;
   if (settings.m_outputPath.IsEmpty() && GetDefaultPdfOutputPath(*design, defaultPath))
     sheet.SetDefaultOutputPath(defaultPath);

@@ -1,5 +1,6 @@
 #include "app/RecentFileDlg.h"
 
+#include "app/MainFrm.h"
 #include "app/bars/AppStatusBar.h"
 #include "controls/DrawUtils.h"
 #include "controls/RecentFiles.h"
@@ -7,7 +8,6 @@
 #include "image/Image.h"
 #include "lang/ids/shell.h"
 #include "platform/wnd/hooks.h"
-#include "view/FramePorts.h"
 
 const UINT g_msgClickOut = RegisterWindowMessage("m_uiMsgClickOutWindow");
 
@@ -103,7 +103,7 @@ void CRecentFileDlg::OnPaint() {
 void CRecentFileDlg::ShowSelectedPath() {
   const int sel = m_list.m_hWnd ? m_list.GetNextItem(-1, LVNI_SELECTED) : -1;
   if (sel < 0 || sel >= m_files->GetCount()) return;
-  if (IMainFrame* frame = GetIMainFrame())
+  if (CMainFrame* frame = GetMainFrame())
     if (CAppStatusBar* bar = frame->GetStatusBar()) bar->SetWindowText(m_files->GetEntry(sel).path);
 }
 

@@ -11,8 +11,6 @@
 #include "lang/ids/tooldlg.h"
 #include "palette/ColorSet.h"
 #include "platform/base/waitcursor.h"
-#include "view/CtrlPane.h"
-#include "view/FramePorts.h"
 #include "view/TabView.h"
 
 namespace {
@@ -85,7 +83,7 @@ void CAddTextIntoDesignDlg::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CAddTextIntoDesignDlg::OnInitDialog() {
   CDialog::OnInitDialog();
-  if (IMainFrame* frame = GetIMainFrame()) PlaceDialogBesideView(this, frame->GetCtrlPane(), true, 2);
+  PlaceDialogBesideView(this, m_view->GetToolSourceWindow(), true, 2);
   m_smallIcon = static_cast<HICON>(
       LoadImage(AfxGetResourceHandle(), MAKEINTRESOURCE(IDI_TB_TEXT), IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR));
   if (m_smallIcon) SetIcon(m_smallIcon, FALSE);

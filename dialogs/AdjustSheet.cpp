@@ -14,7 +14,6 @@
 #include "lang/ids/shared.h"
 #include "palette/ColorSet.h"
 #include "platform/base/waitcursor.h"
-#include "view/FramePorts.h"
 #include "view/TabView.h"
 
 namespace {
@@ -309,15 +308,16 @@ void CRGBPage::ShiftChannel(CPattern& design, const CColorSet& palette, int chan
 
 // ---- CAdjustSheet ----
 
-CAdjustSheet::CAdjustSheet(CPattern* design, CColorSet* palette, UINT captionId, CWnd* parent, UINT startPage)
+CAdjustSheet::CAdjustSheet(CTabView& view, UINT captionId, CWnd* parent, UINT startPage)
     : CPropertySheet(captionId, parent, startPage),
-      design_(design),
-      initial_(std::make_shared<CPattern>(*design)),
-      working_(*design),
-      palette_(palette),
-      brightness_(palette),
-      hsl_(palette),
-      rgb_(palette) {
+      view_(view),
+      design_(view.GetPattern()),
+      initial_(std::make_shared<CPattern>(*design_)),
+      working_(*design_),
+      palette_(view.GetColorSet()),
+      brightness_(palette_),
+      hsl_(palette_),
+      rgb_(palette_) {
   m_psh.dwFlags |= PSH_NOAPPLYNOW | PSH_USEHICON;
   m_psh.dwFlags &= ~PSH_HASHELP;
   icon_ = LoadPackIcon(IDI_ADJUST_SHEET, 16, 16);
@@ -540,9 +540,7 @@ void CAdjustSheet::ApplyToDesign() {
   if (!design_) return;
   *design_ = working_;
   design_->SetModified(true);
-  IMainFrame* frame = GetIMainFrame();
-  if (CTabView* view = frame ? frame->GetTabView() : nullptr; view && view->GetPattern() == design_)
-    view->OnPatternChanged(true);
+  view_.OnPatternChanged(true);
   changed_ = true;
 }
 

@@ -2,7 +2,8 @@
 // and contrast; hue, saturation and lightness; red, green, blue) re-colour a
 // working copy of the design when a slider is released, with before and
 // after previews, "Back to original" and an undo list of slider moves. The
-// design given to the sheet changes only when OK is pressed after a change.
+// design of the view given to the sheet changes only when OK is pressed
+// after a change (the view then draws it again).
 //
 // The caller's order: copy the design, run the sheet, and when IsChanged
 // answers true (whatever button closed it) record one edit-history step
@@ -25,6 +26,7 @@
 #include "platform/wnd.h"
 
 class CAdjustSheet;
+class CTabView;
 class CColorSet;
 class CImage;
 
@@ -159,7 +161,7 @@ class CRGBPage : public CAdjustPage {
 
 class CAdjustSheet : public CPropertySheet {
  public:
-  CAdjustSheet(CPattern* design, CColorSet* palette, UINT captionId, CWnd* parent, UINT startPage);
+  CAdjustSheet(CTabView& view, UINT captionId, CWnd* parent, UINT startPage);
   ~CAdjustSheet() override;
 
   bool IsChanged() const { return changed_; }
@@ -205,6 +207,7 @@ class CAdjustSheet : public CPropertySheet {
     bool continues = false;
   };
 
+  CTabView& view_;
   CPattern* design_;
   std::shared_ptr<CPattern> initial_;
   CPattern working_;

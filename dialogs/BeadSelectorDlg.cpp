@@ -98,7 +98,7 @@ BOOL CBaseBeadSelectorDlg::OnInitDialog() {
   }
   if (m_tools[0].GetSafeHwnd()) SetTool(g_sharedTool);
   if (m_options.undo) UpdateUndoButtons();
-  if (IMainFrame* frame = GetIMainFrame()) PlaceDialogBesideView(this, frame->GetCtrlPane(), true, 2);
+  PlaceDialogBesideView(this, m_view->GetToolSourceWindow(), true, 2);
   return TRUE;
 }
 

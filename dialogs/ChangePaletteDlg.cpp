@@ -6,13 +6,10 @@
 #include "designfile/DesignFile.h"
 #include "core/FrameServices.h"
 #include "core/PathUtils.h"
-#include "dialogs/PropSheet.h"
 #include "lang/ids/adjust.h"
 #include "lang/ids/designfile.h"
 #include "lang/ids/shared.h"
 #include "platform/base/waitcursor.h"
-#include "view/CtrlPane.h"
-#include "view/FramePorts.h"
 #include "view/PreViewPaletteFileDlg.h"
 #include "view/TabView.h"
 
@@ -33,24 +30,20 @@ BEGIN_MESSAGE_MAP(CChangePaletteDlg, CDialog)
   ON_BN_CLICKED(IDC_CHP_NEW_COLUMNS, OnNewColumns)
 END_MESSAGE_MAP()
 
-CChangePaletteDlg::CChangePaletteDlg(CPattern* design, CColorSet* palette, CWnd* parent)
+CChangePaletteDlg::CChangePaletteDlg(CTabView& view, CWnd* parent)
     : CDialog(IDD_CHANGE_PALETTE, parent),
       newPathLabel_(0xC00000, "", 14),
       newCountLabel_(0xC00000, "", 14),
       currentCountLabel_(0xC00000, "", 14),
       newList_("ChangePaletteDlgNew16Jule2010", 0, 0),
       currentList_("ChangePaletteDlgCurrent16Jule2010", 0, 0),
-      design_(design),
-      palette_(palette),
-      savedDesign_(*design),
-      savedPalette_(*palette) {}
+      view_(view),
+      design_(view.GetPattern()),
+      palette_(view.GetColorSet()),
+      savedDesign_(*design_),
+      savedPalette_(*palette_) {}
 
 CChangePaletteDlg::~CChangePaletteDlg() { FreeIcon(); }
-
-CTabView* CChangePaletteDlg::View() const {
-  CTabView* view = GetMainTabView();
-  return view && view->GetColorSet() == palette_ ? view : nullptr;
-}
 
 void CChangePaletteDlg::FreeIcon() {
   if (icon_) ::DestroyIcon(icon_);
@@ -73,10 +66,7 @@ BOOL CChangePaletteDlg::OnInitDialog() {
                 palette_->GetCheckedCount(), palette_->GetUsedCount());
   currentCountLabel_.SetText(counts);
   newList_.Init();
-  if (CTabView* view = View())
-    view->GetPaletteFilePath(savedPath_);
-  else
-    savedPath_ = palette_->GetFilePath();
+  view_.GetPaletteFilePath(savedPath_);
   for (int id : {IDC_CHP_APPLY, static_cast<int>(IDOK)})
     if (CWnd* button = GetDlgItem(id)) button->EnableWindow(FALSE);
   // The palette's own file, or the path the design view keeps for it.
@@ -160,26 +150,16 @@ void CChangePaletteDlg::OnApply() {
   applied_ = true;
   const int pick = pickup_.GetSafeHwnd() ? pickup_.GetCurSel() : kPickOriginal;
   const CColorSet old(*palette_);
-  CTabView* view = View();
-  if (view)
-    view->SetColorSet(newPalette_, newPath_);
-  else
-    *palette_ = newPalette_;
+  view_.SetColorSet(newPalette_, newPath_);
   palette_->CheckAll();
-  if (pick == kPickTiles) {
+  if (pick == kPickTiles)
     PickUpFromTiles(*design_, old, *palette_);
-  } else if (view) {
-    view->ApplyPaletteChange();
-  } else {
-    design_->RematchColors(*palette_, "");
-  }
-  design_->SetModified(true);
-  if (view)
-    view->CountUsedColors();
   else
-    palette_->CountUsageQuick(*design_);
+    view_.ApplyPaletteChange();
+  design_->SetModified(true);
+  view_.CountUsedColors();
   newList_.SetColorSet(palette_, 0);
-  if (view) view->OnPatternChanged(true);
+  view_.OnPatternChanged(true);
 }
 
 void CChangePaletteDlg::OnCurrentColumns() { currentList_.OnColumns(); }
@@ -191,8 +171,7 @@ void CChangePaletteDlg::OnOK() {
   newList_.StoreColumnWidths();
   // The history's steps hold colour indices of the palette they were made
   // in: after a change of palette they would paint wrong colours.
-  if (applied_)
-    if (CTabView* view = View()) view->ClearEditHistory();
+  if (applied_) view_.ClearEditHistory();
   CDialog::OnOK();
 }
 
@@ -202,17 +181,9 @@ void CChangePaletteDlg::OnCancel() {
   if (!applied_) return;
   CWaitCursor wait;
   if (CWnd* main = AfxGetMainWnd()) main->UpdateWindow();
-  CTabView* view = GetMainTabView();
-  const bool viewOwned = view && view->GetColorSet() == palette_;
   *design_ = savedDesign_;
-  if (viewOwned)
-    view->SetColorSet(savedPalette_, savedPath_);
-  else
-    *palette_ = savedPalette_;
-  if (viewOwned) {
-    view->CountUsedColors();
-    view->OnPatternChanged(true);
-  }
-  if (IMainFrame* frame = GetIMainFrame())
-    if (CCtrlPane* pane = frame->GetCtrlPane()) pane->RefreshColorList();
+  view_.SetColorSet(savedPalette_, savedPath_);
+  view_.CountUsedColors();
+  view_.OnPatternChanged(true);
+  if (IViewToolSource* pane = view_.GetToolSource()) pane->RefreshColorList();
 }

@@ -2,7 +2,7 @@
 // palette file. Browse loads the new palette, Apply re-colours the design in
 // place (from the original picture, or from the colours its beads show now),
 // OK keeps what was applied and Cancel gives back the design, palette and
-// palette path of the opening.
+// palette path of the opening. It works on the design view it is given.
 #pragma once
 
 #include "controls/ColorListCtrl.h"
@@ -18,7 +18,7 @@ class CChangePaletteDlg : public CDialog {
   static constexpr int kPickOriginal = 0;
   static constexpr int kPickTiles = 1;
 
-  CChangePaletteDlg(CPattern* design, CColorSet* palette, CWnd* parent);
+  CChangePaletteDlg(CTabView& view, CWnd* parent);
   ~CChangePaletteDlg() override;
 
   BOOL OnInitDialog() override;
@@ -48,7 +48,6 @@ class CChangePaletteDlg : public CDialog {
   DECLARE_MESSAGE_MAP()
 
  private:
-  CTabView* View() const;
   void SetPalettePath(const CString& path);
   void FreeIcon();
 
@@ -58,6 +57,7 @@ class CChangePaletteDlg : public CDialog {
   CColorListCtrl newList_;
   CColorListCtrl currentList_;
   CComboBox pickup_;
+  CTabView& view_;
   CPattern* design_;
   CColorSet* palette_;
   CPattern savedDesign_;

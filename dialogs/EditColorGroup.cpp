@@ -8,8 +8,6 @@
 #include "lang/ids/shell.h"
 #include "lang/ids/tooldlg.h"
 #include "palette/ColorSet.h"
-#include "view/CtrlPane.h"
-#include "view/FramePorts.h"
 #include "view/TabView.h"
 
 namespace {
@@ -83,7 +81,7 @@ BOOL CEditColorGroup::OnInitDialog() {
   m_redo.SetBitmap(IDB_REDO_BUTTON, 16, 15, kMaskGrey);
   m_apply.SetBitmap(IDB_APPLY_BUTTON, 16, 15, kMaskGrey);
   m_apply.SetIconTextSpacing(-4);
-  if (IMainFrame* frame = GetIMainFrame()) PlaceDialogBesideView(this, frame->GetCtrlPane(), true, 2);
+  PlaceDialogBesideView(this, m_view->GetToolSourceWindow(), true, 2);
   m_snapshots.emplace_back(*m_design);
   m_position = 0;
   UpdateUndoButtons();
@@ -224,8 +222,7 @@ void CEditColorGroup::OnOK() {
 void CEditColorGroup::OnCancel() {
   m_upper.StoreColumnWidths();
   m_lower.StoreColumnWidths();
-  if (IMainFrame* frame = GetIMainFrame())
-    if (CCtrlPane* pane = frame->GetCtrlPane()) pane->UpdateWindow();
+  if (CWnd* pane = m_view->GetToolSourceWindow()) pane->UpdateWindow();
   if (!m_snapshots.empty()) m_snapshots.front().Restore(*m_design);
   m_view->OnPatternChanged(true);
   End();

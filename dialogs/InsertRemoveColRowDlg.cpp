@@ -9,8 +9,6 @@
 #include "lang/ids/shell.h"
 #include "lang/ids/tooldlg.h"
 #include "palette/ColorSet.h"
-#include "view/CtrlPane.h"
-#include "view/FramePorts.h"
 #include "view/TabView.h"
 
 namespace {
@@ -99,7 +97,7 @@ BOOL CInsertRemoveColRowDlg::OnInitDialog() {
   m_color.ResetContent();
   m_color.FillUsedColors(m_palette);
   m_color.SetCurSel(0);
-  if (IMainFrame* frame = GetIMainFrame()) PlaceDialogBesideView(this, frame->GetCtrlPane(), true, 2);
+  PlaceDialogBesideView(this, m_view->GetToolSourceWindow(), true, 2);
   return TRUE;
 }
 

@@ -5,8 +5,6 @@
 #include "lang/ids/shared.h"
 #include "lang/ids/shell.h"
 #include "lang/ids/tooldlg.h"
-#include "view/CtrlPane.h"
-#include "view/FramePorts.h"
 #include "view/TabView.h"
 
 namespace {
@@ -70,7 +68,7 @@ BOOL CMirrorDlg::OnInitDialog() {
   }
   m_ok.SetBitmap(IDB_APPLY_BUTTON, 16, 15, kMaskGrey);
   m_ok.SetIconTextSpacing(-12);
-  if (IMainFrame* frame = GetIMainFrame()) PlaceDialogBesideView(this, frame->GetCtrlPane(), true, 2);
+  PlaceDialogBesideView(this, m_pane, true, 2);
   return TRUE;
 }
 
@@ -122,5 +120,6 @@ void CMirrorDlg::OnCancel() {
 
 int RunMirrorDialog(CTabView* view, UINT message) {
   CMirrorDlg dialog(false, false, view, message);
+  if (view) dialog.PlaceBeside(view->GetToolSourceWindow());
   return static_cast<int>(dialog.DoModal());
 }

@@ -20,6 +20,10 @@ class CMirrorDlg : public CDialog {
   void OnOK() override;
   void OnCancel() override;
 
+  // The window the dialog places itself beside when it opens (the control
+  // pane); null leaves it where the system puts it.
+  void PlaceBeside(CWnd* pane) { m_pane = pane; }
+
   bool GetHorizontal() const { return m_horizontal; }
   bool GetVertical() const { return m_vertical; }
 
@@ -44,6 +48,7 @@ class CMirrorDlg : public CDialog {
   bool m_openVertical;
   CWnd* m_owner;
   UINT m_message;
+  CWnd* m_pane = nullptr;
   CImageList m_images;
   HICON m_smallIcon = nullptr;
   CIButton m_ok;

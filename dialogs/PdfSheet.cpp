@@ -12,7 +12,6 @@
 #include "lang/ids/shell.h"
 #include "palette/ColorSet.h"
 #include "settings/PdfData.h"
-#include "view/FramePorts.h"
 
 namespace {
 
@@ -214,7 +213,7 @@ void CPdfDataPage::StoreColumnWidths() {
 bool CPdfDataPage::HasOutputPath() const { return !m_settings->m_outputPath.IsEmpty(); }
 
 void CPdfDataPage::OnEditProperties() {
-  if (IFrameServices* frame = GetFrameServices()) frame->OnFileProperties();
+  if (m_propertiesCommand) m_propertiesCommand();
 }
 
 void CPdfDataPage::OnColumns() { m_list.OnColumns(); }
@@ -240,7 +239,7 @@ void CPdfDataPage::OnBackgroundColor() {
 
 void CPdfDataPage::OnSymbols() {
   if (!m_design) return;
-  if (RunChartSymbolsDialog(m_palette, m_settings, &m_design->m_symbolSet, this)) UpdateSymbolFontName();
+  if (RunChartSymbolsDialog(m_design, m_palette, m_settings, this)) UpdateSymbolFontName();
 }
 
 // ---- The sheet ----
@@ -313,9 +312,10 @@ bool CPdfSheet::ConfirmReplacing() {
   return AppMessageBox(text.GetString(), kMbYesNoQuestion, GetSafeHwnd()) == IDYES;
 }
 
-bool RunChartSymbolsDialog(CColorSet* palette, CPdfData* settings, CSymbolSet* symbols, CWnd* parent) {
+bool RunChartSymbolsDialog(CPattern* design, CColorSet* palette, CPdfData* settings, CWnd* parent) {
+  CSymbolSet* symbols = design ? &design->m_symbolSet : nullptr;
   if (SymbolsDialog()) return SymbolsDialog()(palette, settings, symbols, parent);
   if (!palette || !symbols) return false;
-  CSelectSymbolsDlgNew dialog(palette, settings, symbols, parent);
+  CSelectSymbolsDlgNew dialog(palette, settings, symbols, parent, design);
   return dialog.DoModal() == IDOK;
 }

@@ -25,11 +25,12 @@ class CPattern;
 class CPdfData;
 
 // The chart symbols dialog as the export-data page runs it
-// (CSelectSymbolsDlgNew): true when it ended with OK. Tests may put their
-// own in (an empty function puts the real one back).
+// (CSelectSymbolsDlgNew, over the design's symbol set and its palette, the
+// design marked modified by every change): true when it ended with OK.
+// Tests may put their own in (an empty function puts the real one back).
 using ChartSymbolsDialog = std::function<bool(CColorSet* palette, CPdfData* settings, CSymbolSet* symbols, CWnd* parent)>;
 void SetChartSymbolsDialog(ChartSymbolsDialog dialog);
-bool RunChartSymbolsDialog(CColorSet* palette, CPdfData* settings, CSymbolSet* symbols, CWnd* parent);
+bool RunChartSymbolsDialog(CPattern* design, CColorSet* palette, CPdfData* settings, CWnd* parent);
 
 class CPdfDataPage : public CPropertyPage {
  public:
@@ -49,6 +50,9 @@ class CPdfDataPage : public CPropertyPage {
   // The output file last chosen with Browse (whose dialog asked about
   // replacing it); empty when none was.
   const CString& GetBrowsedPath() const { return m_browsedPath; }
+  // What "Edit properties" runs (the main window's File > Properties);
+  // without it the button does nothing.
+  void SetPropertiesCommand(std::function<void()> command) { m_propertiesCommand = std::move(command); }
 
   // The chart formats of a design (item data: the word-chart direction),
   // and the entry selected for a stored direction.
@@ -93,6 +97,7 @@ class CPdfDataPage : public CPropertyPage {
 
   CString m_defaultPath;
   CString m_browsedPath;
+  std::function<void()> m_propertiesCommand;
   std::vector<int> m_laidOutWidths;  // the list's column widths as first laid out
 };
 
@@ -106,6 +111,7 @@ class CPdfSheet : public CPropertySheet {
   ~CPdfSheet() override;
 
   void SetDefaultOutputPath(const CString& path) { m_dataPage.SetDefaultOutputPath(path); }
+  void SetPropertiesCommand(std::function<void()> command) { m_dataPage.SetPropertiesCommand(std::move(command)); }
   // The design's chart symbols or the palette's symbols differ from when
   // the sheet was made (the symbols dialog changes them for good).
   bool SymbolsChanged() const;

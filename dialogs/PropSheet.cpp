@@ -15,13 +15,7 @@
 #include "palette/ColorSet.h"
 #include "palette/PaletteWorkbookExport.h"
 #include "platform/base/waitcursor.h"
-#include "view/FramePorts.h"
 #include "view/TabView.h"
-
-CTabView* GetMainTabView() {
-  IMainFrame* frame = GetIMainFrame();
-  return frame ? frame->GetTabView() : nullptr;
-}
 
 namespace {
 
@@ -140,6 +134,12 @@ END_MESSAGE_MAP()
 CPalettePage::CPalettePage()
     : CPropertyPage(IDD_PROP_PALETTE), list_("PalettePropPage16Jule2010", 0, 0), title_(0xC00000, "", 14) {}
 
+void CPalettePage::SetView(CTabView* view) {
+  view_ = view;
+  design_ = view ? view->GetPattern() : nullptr;
+  palette_ = view ? view->GetColorSet() : nullptr;
+}
+
 BOOL CPalettePage::OnInitDialog() {
   CPropertyPage::OnInitDialog();
   list_.SubclassDlgItem(IDC_PROP_COLORS, this);
@@ -147,14 +147,10 @@ BOOL CPalettePage::OnInitDialog() {
   list_.Init();
   CString path;
   unsigned used = 0;
-  if (palette_) {
-    path = palette_->GetFilePath();
-    if (CTabView* view = GetMainTabView(); view && view->GetColorSet() == palette_) {
-      view->GetPaletteFilePath(path);
-      view->CountUsedColors();
-    } else if (design_) {
-      palette_->CountUsageQuick(*design_);
-    }
+  if (view_) {
+    // The path the view keeps for its palette, and the usage counted again.
+    view_->GetPaletteFilePath(path);
+    view_->CountUsedColors();
     // The number of palette colours the design uses, after the recount.
     used = static_cast<unsigned>(palette_->GetUsedCount());
     list_.SetColorSet(palette_, 0);
@@ -180,11 +176,11 @@ BOOL CPalettePage::OnKillActive() {
 void CPalettePage::OnColumns() { list_.OnColumns(); }
 
 void CPalettePage::OnOwnFormat() {
-  if (CTabView* view = GetMainTabView()) view->SavePaletteAs();
+  if (view_) view_->SavePaletteAs();
 }
 
 void CPalettePage::OnXml() {
-  if (CTabView* view = GetMainTabView()) view->ExportPaletteXml(this);
+  if (view_) view_->ExportPaletteXml(this);
 }
 
 bool CPalettePage::ExportExcel(const CString& path) {
@@ -224,26 +220,30 @@ END_MESSAGE_MAP()
 
 COriginalImagePage::COriginalImagePage() : CPropertyPage(IDD_PROP_ORIGINAL), preview_(true) {}
 
+void COriginalImagePage::SetView(CTabView* view) {
+  view_ = view;
+  picture_ = view ? view->GetOriginalView() : nullptr;
+}
+
 BOOL COriginalImagePage::OnInitDialog() {
   CPropertyPage::OnInitDialog();
   preview_.SubclassDlgItem(IDC_PROP_PICTURE, this);
-  if (CWnd* button = GetDlgItem(IDC_PROP_EXPORT_PICTURE)) button->EnableWindow(view_ != nullptr);
-  if (view_) preview_.SetImageView(view_);
+  if (CWnd* button = GetDlgItem(IDC_PROP_EXPORT_PICTURE)) button->EnableWindow(picture_ != nullptr);
+  if (picture_) preview_.SetImageView(picture_);
   return TRUE;
 }
 
 void COriginalImagePage::OnExport() {
-  if (CTabView* view = GetMainTabView()) view->SaveOriginalImageAs();
+  if (view_) view_->SaveOriginalImageAs();
 }
 
 // ---- CPropSheet ----
 
-CPropSheet::CPropSheet(CPattern* design, CColorSet* palette, CImageView* original, UINT captionId, CWnd* parent,
-                       UINT startPage)
-    : CPropertySheet(captionId, parent, startPage), design_(design), colors_(palette) {
-  attr_.SetDesign(design, palette);
-  palette_.SetDesign(design, palette);
-  original_.SetImageView(original);
+CPropSheet::CPropSheet(CTabView& view, UINT captionId, CWnd* parent, UINT startPage)
+    : CPropertySheet(captionId, parent, startPage) {
+  attr_.SetDesign(view.GetPattern(), view.GetColorSet());
+  palette_.SetView(&view);
+  original_.SetView(&view);
   m_psh.dwFlags &= ~PSH_HASHELP;
   icon_ = LoadPackIcon(IDI_PROPERTIES_SHEET, 16, 16);
   if (icon_) {

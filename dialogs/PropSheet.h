@@ -1,8 +1,9 @@
 // The design properties sheet ("Pattern properties"): the design's title,
 // attributes and statistics (CAttrPage), its used palette colours with the
-// palette exports (CPalettePage) and its original picture (COriginalImagePage).
-// Only the attributes page writes into the design; Cancel gives back the
-// texts of the opening or of the last Apply.
+// palette exports (CPalettePage) and its original picture (COriginalImagePage),
+// all of the design view it is given (the exports are the view's). Only the
+// attributes page writes into the design; Cancel gives back the texts of the
+// opening or of the last Apply.
 #pragma once
 
 #include "controls/ColorListCtrl.h"
@@ -47,10 +48,7 @@ class CAttrPage : public CPropertyPage {
 class CPalettePage : public CPropertyPage {
  public:
   CPalettePage();
-  void SetDesign(CPattern* design, CColorSet* palette) {
-    design_ = design;
-    palette_ = palette;
-  }
+  void SetView(CTabView* view);
   BOOL OnInitDialog() override;
   BOOL OnKillActive() override;
   CColorListCtrl& GetColorList() { return list_; }
@@ -67,6 +65,7 @@ class CPalettePage : public CPropertyPage {
   DECLARE_MESSAGE_MAP()
 
  private:
+  CTabView* view_ = nullptr;
   CPattern* design_ = nullptr;
   CColorSet* palette_ = nullptr;
   CColorListCtrl list_;
@@ -76,7 +75,7 @@ class CPalettePage : public CPropertyPage {
 class COriginalImagePage : public CPropertyPage {
  public:
   COriginalImagePage();
-  void SetImageView(CImageView* view) { view_ = view; }
+  void SetView(CTabView* view);
   BOOL OnInitDialog() override;
   CPreviewOriginal& GetPreview() { return preview_; }
 
@@ -86,13 +85,13 @@ class COriginalImagePage : public CPropertyPage {
 
  private:
   CPreviewOriginal preview_;
-  CImageView* view_ = nullptr;
+  CTabView* view_ = nullptr;
+  CImageView* picture_ = nullptr;
 };
 
 class CPropSheet : public CPropertySheet {
  public:
-  CPropSheet(CPattern* design, CColorSet* palette, CImageView* original, UINT captionId, CWnd* parent,
-             UINT startPage);
+  CPropSheet(CTabView& view, UINT captionId, CWnd* parent, UINT startPage);
   ~CPropSheet() override;
 
   CAttrPage& GetAttrPage() { return attr_; }
@@ -103,10 +102,5 @@ class CPropSheet : public CPropertySheet {
   CAttrPage attr_;
   CPalettePage palette_;
   COriginalImagePage original_;
-  CPattern* design_;
-  CColorSet* colors_;
   HICON icon_ = nullptr;
 };
-
-// The design view of the main window (null when none).
-CTabView* GetMainTabView();

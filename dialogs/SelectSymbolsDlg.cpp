@@ -14,7 +14,8 @@
 #include "lang/ids/controls.h"
 #include "lang/ids/file.h"
 #include "palette/ColorSet.h"
-#include "view/FramePorts.h"
+#include "platform/base/msgbox.h"
+#include "settings/AppSettings.h"
 
 // ---- CAllSymbolListBox ----
 
@@ -81,7 +82,8 @@ BEGIN_MESSAGE_MAP(CSelectSymbolsDlgNew, CDialog)
   ON_NOTIFY(LVN_COLUMNCLICK, IDC_SYM_COLORS, OnColumnClickList)
 END_MESSAGE_MAP()
 
-CSelectSymbolsDlgNew::CSelectSymbolsDlgNew(CColorSet* palette, CPdfData* pdfData, CSymbolSet* symbols, CWnd* parent)
+CSelectSymbolsDlgNew::CSelectSymbolsDlgNew(CColorSet* palette, CPdfData* pdfData, CSymbolSet* symbols, CWnd* parent,
+                                           CPattern* design)
     : CDialog(IDD_SELECT_SYMBOLS, parent),
       outputLabel_(0xC00000, "Tahoma", 14),
       hint_(0x004060, "Tahoma", IsRussianInterface() ? 13 : 14),
@@ -89,7 +91,8 @@ CSelectSymbolsDlgNew::CSelectSymbolsDlgNew(CColorSet* palette, CPdfData* pdfData
       fontLabel_(0x004060, "Tahoma", 14),
       palette_(palette),
       pdfData_(pdfData),
-      symbols_(symbols) {
+      symbols_(symbols),
+      design_(design) {
   if (palette_) {
     const auto before = UsedSymbols(*palette_);
     palette_->EnsureDistinctSymbols();
@@ -122,12 +125,9 @@ void CSelectSymbolsDlgNew::MarkChanged() {
   changed_ = true;
   if (!palette_) return;
   palette_->SetModified(true);
-  // The records belong to the design view's palette: its design must be
-  // saved again, or the new symbols are lost.
-  if (ITabView* view = GetActiveTabView(); view && view->GetColorSet() == palette_) {
-    if (CPattern* design = view->GetPattern()) design->SetModified(true);
-    view->GetColorSet()->SetModified(true);
-  }
+  // The records belong to the design's palette: the design must be saved
+  // again, or the new symbols are lost.
+  if (design_) design_->SetModified(true);
 }
 
 BOOL CSelectSymbolsDlgNew::OnInitDialog() {
@@ -259,7 +259,7 @@ void CSelectSymbolsDlgNew::OnApplySymbol() {
   const int item = symbolList_.GetCurSel();
   const int row = GetSelectedRow();
   if (item < 0 || row < 0) {
-    WarningBeep();
+    if (GetAppSettings().m_warningSound) MessageBeep(MB_ICONEXCLAMATION);
     return;
   }
   const int code = CAllSymbolListBox::ItemCode(symbolList_.GetItemData(item));

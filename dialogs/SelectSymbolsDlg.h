@@ -14,6 +14,7 @@
 #include "platform/wnd.h"
 
 class CColorSet;
+class CPattern;
 class CPdfData;
 class CSymbolSet;
 
@@ -45,8 +46,9 @@ class CAllSymbolListBox : public CListBox {
 class CSelectSymbolsDlgNew : public CDialog {
  public:
   // Makes the used colours' symbols distinct at once (also when the dialog
-  // is then cancelled).
-  CSelectSymbolsDlgNew(CColorSet* palette, CPdfData* pdfData, CSymbolSet* symbols, CWnd* parent);
+  // is then cancelled). `design` is the design the palette belongs to: every
+  // change marks it modified too (null: the palette alone).
+  CSelectSymbolsDlgNew(CColorSet* palette, CPdfData* pdfData, CSymbolSet* symbols, CWnd* parent, CPattern* design);
   ~CSelectSymbolsDlgNew() override;
 
   BOOL OnInitDialog() override;
@@ -100,6 +102,7 @@ class CSelectSymbolsDlgNew : public CDialog {
   CColorSet* palette_;
   CPdfData* pdfData_;
   CSymbolSet* symbols_;
+  CPattern* design_;
   std::unique_ptr<CFont> symbolFont_;
   // The codes the symbol font draws visibly: the ones offered.
   std::array<bool, 256> visibleCodes_{};

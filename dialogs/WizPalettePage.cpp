@@ -13,7 +13,6 @@
 #include "palette/BasicPalette.h"
 #include "platform/base/files.h"
 #include "platform/base/waitcursor.h"
-#include "view/FramePorts.h"
 
 namespace {
 
@@ -37,13 +36,11 @@ CWiz_2B_SelectPalette::CWiz_2B_SelectPalette()
       m_countLine(0x202020, "Tahoma", 14) {}
 
 CWiz_2B_SelectPalette::~CWiz_2B_SelectPalette() {
-  if (IFrameServices* frame = GetFrameServices()) frame->ClearWizardPalettePage();
   WriteProgramStringValue(kPriorPaletteValue, m_chosenPath);
 }
 
 BOOL CWiz_2B_SelectPalette::OnInitDialog() {
   CWizardPage::OnInitDialog();
-  if (IFrameServices* frame = GetFrameServices()) frame->SetWizardPalettePage(this);
   ReadProgramStringValue(kPriorPaletteValue, m_chosenPath);
   m_files.SubclassDlgItem(IDC_WIZ_LIST, this);
   m_colors.SubclassDlgItem(IDC_WIZ_COLORS, this);

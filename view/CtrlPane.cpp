@@ -10,7 +10,6 @@
 #include "image/ImageView.h"
 #include "lang/ids/view.h"
 #include "settings/AppSettings.h"
-#include "view/FramePorts.h"
 #include "view/TabView.h"
 
 namespace {
@@ -111,12 +110,6 @@ void CCtrlPane::DoDataExchange(CDataExchange* dx) {
   DDX_Control(dx, IDC_CP_SHOW_ORIGINAL, m_showOriginal);
 }
 
-CTabView* CCtrlPane::GetDesignView() {
-  if (m_view) return m_view;
-  IMainFrame* frame = GetIMainFrame();
-  return frame ? frame->GetTabView() : nullptr;
-}
-
 CToolbarButton& CCtrlPane::GetToolButton(int tool) {
   const int slot = SlotOf(tool);
   return m_tools[slot < 0 ? 0 : slot];
@@ -124,7 +117,7 @@ CToolbarButton& CCtrlPane::GetToolButton(int tool) {
 
 void CCtrlPane::OnInitialUpdate() {
   CFormView::OnInitialUpdate();
-  if (IFrameServices* frame = GetFrameServices()) frame->FitPanes();
+  if (m_fitter) m_fitter->FitPanes();
   // A later initial update (a new document in the frame) keeps the
   // controls and choices as they are.
   if (m_laidOut) return;
@@ -239,7 +232,7 @@ void CCtrlPane::OnSize(UINT type, int cx, int cy) {
 }
 
 LRESULT CCtrlPane::OnFitPanes(WPARAM, LPARAM) {
-  if (IFrameServices* frame = GetFrameServices()) frame->FitPanes();
+  if (m_fitter) m_fitter->FitPanes();
   return 0;
 }
 

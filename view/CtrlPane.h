@@ -1,7 +1,8 @@
 // CCtrlPane: the right pane of the main window, a form from template 101:
 // the original-picture overlay with its opacity, the drawing-tool buttons,
 // the right-click options and the design's colour list with its use. It
-// owns no design data: it always works on the main frame's design view.
+// owns no design data: it works on the design view it is given (the main
+// frame gives it its view when it creates both).
 #pragma once
 
 #include "controls/Buttons.h"
@@ -9,6 +10,7 @@
 #include "controls/Edits.h"
 #include "platform/gdi.h"
 #include "platform/wnd.h"
+#include "view/FramePorts.h"
 #include "view/ToolDialogs.h"
 
 class CTabView;
@@ -57,7 +59,7 @@ class CCtrlPane : public CFormView, public IViewToolSource {
   HWND GetPaneWindow() override { return GetSafeHwnd(); }
 
   void FillColorList();
-  CTabView* GetDesignView();
+  CTabView* GetDesignView() { return m_view; }
   void RepaintDesign();
   // The form's total width plus 98 and its total height ("Resize right
   // window to ideal width").
@@ -70,8 +72,11 @@ class CCtrlPane : public CFormView, public IViewToolSource {
   bool IsOverlayShown() const { return m_overlayShown; }
   ILayerOverlay* GetOverlay() const { return m_overlay; }
   int GetPendingTimer() const { return static_cast<int>(m_timer); }
-  // For the design view when the pane is not the main frame's (tests).
+  // The design view the pane works on (null: none).
   void SetDesignView(CTabView* view) { m_view = view; }
+  // The splitter the pane lies in, fitted to the pane once it is laid out
+  // (null: none).
+  void SetPaneFitter(IPaneFitter* fitter) { m_fitter = fitter; }
 
   void OnInitialUpdate() override;
   void DoDataExchange(CDataExchange* dx) override;
@@ -120,6 +125,7 @@ class CCtrlPane : public CFormView, public IViewToolSource {
   CFont m_smallFont;
   UINT_PTR m_timer = 0;
   CTabView* m_view = nullptr;
+  IPaneFitter* m_fitter = nullptr;
   bool m_laidOut = false;
   bool m_fitted = false;
 };

@@ -1,11 +1,8 @@
 #include "view/ReferenceDC.h"
 
-#include "core/FrameServices.h"
 #include "platform/wnd.h"
-#include "view/FramePorts.h"
-#include "view/TabView.h"
 
-CPrinerOrWndDeviceContext::CPrinerOrWndDeviceContext() {
+CPrinerOrWndDeviceContext::CPrinerOrWndDeviceContext(CWnd* window) {
   // The default printer, asked without showing a dialog.
   {
     CPrintDialog defaults(FALSE);
@@ -19,14 +16,12 @@ CPrinerOrWndDeviceContext::CPrinerOrWndDeviceContext() {
       }
     }
   }
-  // No printer: the design view's window.
-  IMainFrame* frame = GetIMainFrame();
-  CTabView* view = frame ? frame->GetTabView() : nullptr;
-  if (!view || !view->GetSafeHwnd()) return;
-  m_dc = view->GetDC();
+  // No printer: the window's.
+  if (!window || !window->GetSafeHwnd()) return;
+  m_dc = window->GetDC();
   if (m_dc) {
     m_kind = kWindow;
-    m_window = view->GetSafeHwnd();
+    m_window = window->GetSafeHwnd();
   }
 }
 

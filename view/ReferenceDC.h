@@ -1,19 +1,20 @@
 // The device context against which the design pictures of the exports are
-// rendered: the default printer's when there is one, else the design
-// view's window context, else none. Taken when the object is made and
-// given back when it goes.
+// rendered: the default printer's when there is one, else the context of
+// the window given (the design view), else none. Taken when the object is
+// made and given back when it goes.
 #pragma once
 
 #include "platform/base.h"
 
 class CDC;
+class CWnd;
 
 class CPrinerOrWndDeviceContext {
  public:
   enum Kind : int { kNone = 0, kPrinter = 1, kWindow = 2 };
 
-  CPrinerOrWndDeviceContext();
-  // A window context goes back to the design view's window; a printer
+  explicit CPrinerOrWndDeviceContext(CWnd* window);
+  // A window context goes back to its window; a printer
   // context is deleted.
   virtual ~CPrinerOrWndDeviceContext();
   CPrinerOrWndDeviceContext(const CPrinerOrWndDeviceContext&) = delete;

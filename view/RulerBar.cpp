@@ -8,24 +8,15 @@
 
 #include "controls/AdjustButton.h"
 #include "controls/WindowUtils.h"
-#include "core/FrameServices.h"
 #include "image/ImageView.h"
 #include "lang/ids/controls.h"
 #include "lang/ids/view.h"
 #include "view/FramePorts.h"
-#include "view/PatternRender.h"
-#include "view/TabView.h"
 
 namespace {
-std::function<void()>& CornerHandler() {
-  static std::function<void()> handler;
-  return handler;
-}
 constexpr UINT kCornerButtonId = 7;
 constexpr UINT kRulerId = 77;
 }  // namespace
-
-void SetRulerCornerHandler(std::function<void()> handler) { CornerHandler() = std::move(handler); }
 
 double RulerLength(int unit, double inches, int beads) {
   switch (unit) {
@@ -110,7 +101,8 @@ CRulerBar::~CRulerBar() {
   if (GetSafeHwnd()) DestroyWindow();
 }
 
-BOOL CRulerBar::Create(CWnd* parent) {
+BOOL CRulerBar::Create(CWnd* parent, IPaneFitter* fitter) {
+  m_fitter = fitter;
   m_className = AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, ::LoadCursor(nullptr, IDC_ARROW));
   const RECT rect{0, 0, m_orientation == 0 ? 100 : m_thickness, m_orientation == 0 ? m_thickness : 100};
   if (!CWnd::Create(m_className, "", WS_CHILD | WS_VISIBLE, rect, parent, kRulerId)) return FALSE;
@@ -144,12 +136,8 @@ BOOL CRulerBar::PreTranslateMessage(MSG* msg) {
 }
 
 void CRulerBar::OnCornerButton() {
-  if (CornerHandler()) {
-    CornerHandler()();
-    return;
-  }
   // The main window refits its panes: the control pane gets its ideal width.
-  if (IFrameServices* frame = GetFrameServices()) frame->RefitPanes();
+  if (m_fitter) m_fitter->RefitPanes();
 }
 
 BOOL CRulerBar::OnEraseBkgnd(CDC*) { return TRUE; }
@@ -164,17 +152,14 @@ void CRulerBar::Paint(CDC* dc) {
   const bool horizontal = m_orientation == 0;
   DrawGradientFace(dc, this, 32, horizontal, 1);
   m_layout = CRulerLayout();
-  IPatternImage* image = GetIPatternImage();
-  if (!image || !image->HasImage()) return;
   // The design picture as the view draws it (never the original picture,
   // which a design made from a picture also has).
-  CImageView* view = image->GetImage();
+  CImageView* view = m_subject ? m_subject->GetMeasuredPicture() : nullptr;
   if (!view) return;
   // The whole picture gives the scale; the part of it inside the view's
   // window (and the bar) is what the ruler shows.
   CRect drawn = view->GetDrawnRect();
   CWnd* owner = m_view ? m_view : view->GetScrollView();
-  if (!owner && GetIMainFrame()) owner = GetIMainFrame()->GetTabView();
   CRect client;
   GetClientRect(&client);
   // Along the bar: the bar's length and, within it, the view's window.
@@ -192,8 +177,7 @@ void CRulerBar::Paint(CDC* dc) {
   }
   double inchesW = 0, inchesH = 0;
   int columns = 0, rows = 0;
-  image->GetPatternSizeInches(inchesW, inchesH);
-  image->GetPatternSizeBeads(columns, rows);
+  m_subject->GetMeasuredSize(inchesW, inchesH, columns, rows);
   const double length = RulerLength(m_unit, horizontal ? inchesW : inchesH, horizontal ? columns : rows);
   const int start = horizontal ? drawn.left : drawn.top;
   const int end = horizontal ? drawn.right : drawn.bottom;

@@ -5,7 +5,7 @@
 // comes from the whole picture, also when the view shows only part of it
 // (zoomed and scrolled); only the drawing is cut to the part shown. The horizontal
 // bar carries the corner button that gives the control pane its ideal
-// width.
+// width (the main window's splitter refits its panes).
 //
 // What a ruler shows comes from LayoutRuler, a pure function of the length
 // to measure, the area and the label sizes; painting only draws its result.
@@ -56,12 +56,29 @@ inline CRulerLayout LayoutRuler(bool horizontal, double length, int start, int e
 // inches, 2 centimetres, 3 millimetres.
 double RulerLength(int unit, double inches, int beads);
 
+class CImageView;
+class IPaneFitter;
+
+// What a ruler measures: the design picture as the view draws it and the
+// design's size (the design view implements it).
+class IRulerSubject {
+ public:
+  // The rendered design; null when there is none (the ruler is then empty).
+  virtual CImageView* GetMeasuredPicture() = 0;
+  virtual void GetMeasuredSize(double& inchesWide, double& inchesHigh, int& columns, int& rows) = 0;
+
+ protected:
+  ~IRulerSubject() = default;
+};
+
 class CRulerBar : public CWnd {
  public:
   CRulerBar(int orientation, int thickness, int unit);
   ~CRulerBar() override;
 
-  BOOL Create(CWnd* parent);
+  // The bar as a child of parent; the horizontal one's corner button
+  // refits the panes of `fitter` (nothing without one).
+  BOOL Create(CWnd* parent, IPaneFitter* fitter);
   int GetThickness() const { return m_thickness; }
   int GetUnits() const { return m_unit; }
   void SetUnits(int unit);
@@ -71,9 +88,12 @@ class CRulerBar : public CWnd {
   // The layout of the last paint.
   const CRulerLayout& GetLastLayout() const { return m_layout; }
   CWnd* GetCornerButton() { return m_button; }
-  // The window the design picture is drawn in (the design view that owns
-  // the ruler); without it the main frame's design view.
-  void SetMeasuredView(CWnd* view) { m_view = view; }
+  // The window the design picture is drawn in and what is measured in it
+  // (the design view that owns the ruler).
+  void SetMeasuredView(CWnd* view, IRulerSubject* subject) {
+    m_view = view;
+    m_subject = subject;
+  }
 
   BOOL PreTranslateMessage(MSG* msg) override;
 
@@ -99,8 +119,6 @@ class CRulerBar : public CWnd {
   int m_paints = 0;
   CRulerLayout m_layout;
   CWnd* m_view = nullptr;
+  IRulerSubject* m_subject = nullptr;
+  IPaneFitter* m_fitter = nullptr;
 };
-
-// Called by the corner button in place of its own action (the main
-// frame refits its splitter panes); null restores that action.
-void SetRulerCornerHandler(std::function<void()> handler);

@@ -1,9 +1,7 @@
 // CTabView: construction, painting, hit testing, rendering and zoom, the
-// status texts and the ITabView services. The mouse tools are in
+// status texts and the design view's services. The mouse tools are in
 // TabViewTools.cpp with the Undo and Redo of the edit history.
 #include "view/TabView.h"
-
-#include "view/CtrlPane.h"
 
 #include <algorithm>
 #include <cmath>
@@ -72,30 +70,6 @@ UINT GetMsgPopupInvisibleBead() { return g_msgPopupInvisibleBead; }
 UINT GetMsgNotifyMirrorChangedPattern() { return g_msgMirrorChanged; }
 UINT GetMsgTabViewSizeChanged() { return g_msgTabViewSizeChanged; }
 
-CRect CTabViewImageOwner::GetOwnerClientRect() {
-  CRect r(0, 0, 0, 0);
-  if (m_view->GetSafeHwnd()) m_view->GetClientRect(&r);
-  return r;
-}
-
-CPoint CTabViewImageOwner::GetOwnerScrollPosition() {
-  return m_view->GetSafeHwnd() ? m_view->GetScrollPosition() : CPoint(0, 0);
-}
-
-void CTabViewImageOwner::SetOwnerScrollSizes(int mapMode, SIZE total) {
-  if (m_view->GetSafeHwnd()) m_view->SetScrollSizes(mapMode, total);
-}
-
-CDC* CTabViewImageOwner::GetOwnerDC() { return m_view->GetSafeHwnd() ? m_view->GetDC() : nullptr; }
-
-void CTabViewImageOwner::ReleaseOwnerDC(CDC* dc) {
-  if (dc) m_view->ReleaseDC(dc);
-}
-
-void CTabViewImageOwner::InvalidateOwner(bool erase) {
-  if (m_view->GetSafeHwnd()) m_view->Invalidate(erase ? TRUE : FALSE);
-}
-
 IMPLEMENT_DYNCREATE(CTabView, CScrollView)
 
 BEGIN_MESSAGE_MAP(CTabView, CScrollView)
@@ -127,8 +101,8 @@ CTabView::CTabView() : m_hRuler(0, 16, 2), m_vRuler(1, 16, 2) {
   m_drawingTools[kToolErase] = std::make_unique<CEraserTool>(*this);
   m_hRuler.SetUnits(GetAppSettings().m_rulerUnits);
   m_vRuler.SetUnits(GetAppSettings().m_rulerUnits);
-  m_hRuler.SetMeasuredView(this);
-  m_vRuler.SetMeasuredView(this);
+  m_hRuler.SetMeasuredView(this, this);
+  m_vRuler.SetMeasuredView(this, this);
   if (CWinApp* app = AfxGetApp()) m_hintCursor = app->LoadCursor(kHintCursor);
 }
 
@@ -144,14 +118,15 @@ void CTabView::OnInitialUpdate() {
   SetScrollSizes(MM_TEXT, CSize(10, 10));
 }
 
-IViewToolSource* CTabView::GetToolSource() {
-  if (m_toolSource) return m_toolSource;
-  // Otherwise the main window's control pane, when this is its view.
-  if (IMainFrame* frame = GetIMainFrame())
-    if (frame->GetTabView() == this)
-      if (CCtrlPane* pane = frame->GetCtrlPane())
-        if (pane->GetSafeHwnd()) return pane;
-  return nullptr;
+CWnd* CTabView::GetToolSourceWindow() {
+  HWND pane = m_toolSource ? m_toolSource->GetPaneWindow() : nullptr;
+  return pane ? CWnd::FromHandle(pane) : nullptr;
+}
+
+void CTabView::GetMeasuredSize(double& inchesWide, double& inchesHigh, int& columns, int& rows) {
+  m_design.GetActualSize(inchesWide, inchesHigh);
+  columns = static_cast<int>(m_design.GetColumnCount());
+  rows = static_cast<int>(m_design.GetRowCount());
 }
 
 // ---- Painting ----

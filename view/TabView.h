@@ -2,7 +2,7 @@
 // current design, its palette, the original picture, the rendered design
 // picture and the edit history, paints the design through its picture
 // view, edits it with the mouse tools of the control pane, and is the one
-// place through which the other parts reach the design (ITabView).
+// place through which the other parts reach the design.
 #pragma once
 
 #include <map>
@@ -14,6 +14,7 @@
 #include "core/ViewServices.h"
 #include "design/EditHistory.h"
 #include "design/Pattern.h"
+#include "image/ImageView.h"
 #include "palette/ColorSet.h"
 #include "platform/gdi.h"
 #include "platform/wnd.h"
@@ -35,23 +36,7 @@ UINT GetMsgPopupInvisibleBead();
 UINT GetMsgNotifyMirrorChangedPattern();
 UINT GetMsgTabViewSizeChanged();
 
-// The design picture's window: the view's client area, scroll position and
-// device context and scroll sizes.
-class CTabViewImageOwner : public IImageViewOwner {
- public:
-  explicit CTabViewImageOwner(CScrollView* view) : m_view(view) {}
-  CRect GetOwnerClientRect() override;
-  CPoint GetOwnerScrollPosition() override;
-  void SetOwnerScrollSizes(int mapMode, SIZE total) override;
-  CDC* GetOwnerDC() override;
-  void ReleaseOwnerDC(CDC* dc) override;
-  void InvalidateOwner(bool erase) override;
-
- private:
-  CScrollView* m_view;
-};
-
-class CTabView : public CScrollView, public ITabView {
+class CTabView : public CScrollView, public IRulerSubject {
   DECLARE_DYNCREATE(CTabView)
 
  public:
@@ -86,6 +71,11 @@ class CTabView : public CScrollView, public ITabView {
   // sets it when it creates the view.
   void SetProgressHost(IProgressHost* host) { m_progressHost = host; }
   IProgressHost* GetProgressHost() const { return m_progressHost; }
+  // What the file operations use of the main window (the recent designs,
+  // temporary files, the undo folder, the reading progress); the main frame
+  // sets it when it creates the view. Without it they keep no list and show
+  // no progress.
+  void SetFrameServices(IFrameServices* services) { m_frameServices = services; }
 
   // ---- File operations (TabViewFile.cpp) ----
   // Opens a design file; false (after its own message) when nothing was
@@ -171,8 +161,7 @@ class CTabView : public CScrollView, public ITabView {
   // The pointer event of a mouse message at a client point.
   CViewPointer MakePointer(POINT point, UINT keys, CViewPointer::Button button);
 
-  // ---- The design view's services (GetTabView, GetColorSet, GetPattern and
-  // GetBackgroundColor also as ITabView, view/FramePorts.h) ----
+  // ---- The design view's services ----
   CImageView* GetOriginalView() { return m_originalView; }
   bool HasPatternView() { return m_patternView != nullptr; }
   CPatternImageView* GetPatternView() { return m_patternView; }
@@ -181,9 +170,8 @@ class CTabView : public CScrollView, public ITabView {
   int GetBeadListCount() { return static_cast<int>(m_beadList.size()); }
   void DrawBead(const CBead& bead, CDC* dc, RECT* outRect);
   void DrawBeads(const std::vector<int>& indexes);
-  CTabView* GetTabView() override { return this; }
-  CColorSet* GetColorSet() override { return &m_palette; }
-  CPattern* GetPattern() override { return &m_design; }
+  CColorSet* GetColorSet() { return &m_palette; }
+  CPattern* GetPattern() { return &m_design; }
   void OnEditColorGroupClosed() { SetToolWindow(kToolColorGroup, nullptr); }
   bool RenderPatternImage(CDC* dc, CImage** out);
   bool RenderPatternScaled(SIZE size, int factor, CBitmap* out, COLORREF background);
@@ -192,7 +180,7 @@ class CTabView : public CScrollView, public ITabView {
   void SetFitToWindow() { SetZoomMode(1); }
   int CountUsedColors();
   void OnTextDialogClosed() { SetToolWindow(kToolText, nullptr); }
-  COLORREF GetBackgroundColor() override { return GetViewBackground(); }
+  COLORREF GetBackgroundColor() { return GetViewBackground(); }
   int OnPatternChanged(bool keepZoom);
   bool BeadFromPoint(int x, int y, int& column, int& row, int& colorIndex, bool insideOnly, bool* present);
   int PointToBead(POINT point, bool topDown, BYTE* present, bool spacerTolerance);
@@ -258,9 +246,13 @@ class CTabView : public CScrollView, public ITabView {
   void MarkConnectedBeads(int index);
   void OnBeadsEdited();
 
-  // The control pane's answers (the main frame's pane, or one given).
+  // The control pane's answers (the main frame sets its pane when it
+  // creates the view; null: none).
   void SetToolSource(IViewToolSource* source) { m_toolSource = source; }
-  IViewToolSource* GetToolSource();
+  IViewToolSource* GetToolSource() { return m_toolSource; }
+  // The control pane's window, beside which the tool windows place
+  // themselves; null without one.
+  CWnd* GetToolSourceWindow();
 
   // Design, palette and pictures.
   void SetColorSet(const CColorSet& colorSet, const CString& path);
@@ -284,6 +276,10 @@ class CTabView : public CScrollView, public ITabView {
   void GetStatusPaneText(int pane, CString& text);
   void ShowStatusAlert(UINT id, int kind);
   void ShowStatusAlertText(const CString& text, int kind);
+
+  // The rendered design as the rulers measure it (IRulerSubject).
+  CPatternImageView* GetMeasuredPicture() override { return m_patternView; }
+  void GetMeasuredSize(double& inchesWide, double& inchesHigh, int& columns, int& rows) override;
 
   // Rulers (created by the main frame as children of its splitter).
   CRulerBar& GetHorizontalRuler() { return m_hRuler; }
@@ -359,7 +355,7 @@ class CTabView : public CScrollView, public ITabView {
   CEditHistory m_history;
   RECT m_zoomDrawnRect{0, 0, 0, 0};
   IViewToolSource* m_toolSource = nullptr;
-  CTabViewImageOwner m_imageOwner{this};
+  CScrollViewImageOwner m_imageOwner{this};
   CWnd* m_toolWindows[kToolSlotCount] = {};
   // The command of the modal editing window running now (0: none).
   UINT m_editingCommand = 0;
@@ -372,4 +368,5 @@ class CTabView : public CScrollView, public ITabView {
   IViewMouseTool* m_lastDrawingTool = nullptr;
   CString m_lastOpenRequest;
   IProgressHost* m_progressHost = nullptr;
+  IFrameServices* m_frameServices = nullptr;
 };

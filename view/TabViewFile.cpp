@@ -24,7 +24,6 @@
 #include "settings/AppSettings.h"
 #include "settings/GraphicOutput.h"
 #include "view/BeadedImageExport.h"
-#include "view/CtrlPane.h"
 #include "view/DesignIO.h"
 #include "view/FramePorts.h"
 #include "view/PreViewFileDlg.h"
@@ -34,13 +33,14 @@ namespace {
 
 constexpr UINT kSaveCommand = 32002;
 
-CRecentFiles* RecentDesigns() {
-  IFrameServices* services = GetFrameServices();
+CRecentFiles* RecentDesigns(IFrameServices* services) {
   return services != nullptr ? services->GetRecentDesigns() : nullptr;
 }
 
-void AddTempFile(const CString& path) {
-  if (IFrameServices* services = GetFrameServices()) services->AddTempFile(path);
+IProgress* ReadProgress(IFrameServices* services) { return services != nullptr ? services->GetReadProgress() : nullptr; }
+
+void AddTempFile(IFrameServices* services, const CString& path) {
+  if (services != nullptr) services->AddTempFile(path);
 }
 
 // A written file opens with the desktop's program, or its place is told.
@@ -56,12 +56,12 @@ bool CTabView::OpenDesignFile(const char* path) {
   ClearLatestMarlowispDesignFileName();
   CDesignForView read;
   CString message;
-  const int result = ReadDesignForView(given, read, message, &m_imageOwner, GetIProgress());
+  const int result = ReadDesignForView(given, read, message, &m_imageOwner, ReadProgress(m_frameServices));
   if (result != kDesignOpenOk) {
     // A file that failed to read leaves the recent list; a corrupt one
     // stays, so that it can be tried again.
     if (result == kDesignOpenFailed) {
-      if (CRecentFiles* recent = RecentDesigns()) recent->RemoveFile(given);
+      if (CRecentFiles* recent = RecentDesigns(m_frameServices)) recent->RemoveFile(given);
       CAppSettings& settings = GetAppSettings();
       if (settings.m_lastDesign.CompareNoCase(given) == 0) settings.m_lastDesign.Empty();
     }
@@ -82,16 +82,16 @@ void CTabView::TakeOverDesign(CDesignForView& read, const CString& path) {
   m_design.m_pdfData = read.contents.design->m_pdfData;
   m_palette.CopyConstruct(*read.contents.palette);
   m_palettePath = read.contents.palettePath;
-  if (!read.picturePath.IsEmpty()) AddTempFile(read.picturePath);
+  if (!read.picturePath.IsEmpty()) AddTempFile(m_frameServices, read.picturePath);
   SetOriginalView(read.picture.release(), read.picturePath);
-  if (IFrameServices* services = GetFrameServices())
-    if (CCommonUndo* undo = services->GetUndoFolder()) undo->Clear();
+  if (m_frameServices != nullptr)
+    if (CCommonUndo* undo = m_frameServices->GetUndoFolder()) undo->Clear();
   GetAppSettings().m_lastDesign = path;
   DropPatternView();
   SetZoomMode(1);
   OnPatternChanged(false);
   if (IViewToolSource* pane = GetToolSource()) pane->RefreshColorList();
-  if (CRecentFiles* recent = RecentDesigns())
+  if (CRecentFiles* recent = RecentDesigns(m_frameServices))
     if (m_patternView != nullptr) recent->AddFile(path, *m_patternView, m_design.m_title);
   if (read.saveNow) {
     // Read in an older form: written back at once in the current one.
@@ -153,7 +153,7 @@ bool CTabView::LoadOriginalImage(const char* path) {
   CImageView* view = nullptr;
   {
     CWaitCursor wait;
-    view = new CImageView(&m_imageOwner, path, loaded, -1, GetIProgress());
+    view = new CImageView(&m_imageOwner, path, loaded, -1, ReadProgress(m_frameServices));
   }
   if (!loaded || !view->IsValid()) {
     delete view;
@@ -232,11 +232,11 @@ bool CTabView::SaveDesignFile(const CString& path, bool addToRecent) {
       // The picture was stored from memory into a new file: kept for the
       // next saves, deleted at exit.
       m_originalPath = picturePath;
-      AddTempFile(picturePath);
+      AddTempFile(m_frameServices, picturePath);
     }
     if (addToRecent) {
       GetAppSettings().m_lastDesign = written;
-      if (CRecentFiles* recent = RecentDesigns())
+      if (CRecentFiles* recent = RecentDesigns(m_frameServices))
         if (m_patternView != nullptr) recent->AddFile(written, *m_patternView, m_design.m_title);
     }
   } else {

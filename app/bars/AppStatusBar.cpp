@@ -1,5 +1,6 @@
 #include "app/bars/AppStatusBar.h"
 
+#include "app/MainFrm.h"
 #include <algorithm>
 #include <cstdio>
 
@@ -9,7 +10,6 @@
 #include "core/FrameServices.h"
 #include "lang/ids/shell.h"
 #include "settings/AppSettings.h"
-#include "view/FramePorts.h"
 #include "view/TabView.h"
 
 namespace {
@@ -155,7 +155,7 @@ void CAppStatusBar::PaintLine(CDC* target, const std::vector<StatusSegment>& run
   const CAppSettings& settings = GetAppSettings();
   int edge = client.right - 1;
   CTabView* view = nullptr;
-  if (IMainFrame* frame = GetIMainFrame()) view = frame->GetTabView();
+  if (CMainFrame* frame = GetMainFrame()) view = frame->GetTabView();
   auto paneText = [&](int index) {
     CString s;
     if (view) view->GetStatusPaneText(index, s);

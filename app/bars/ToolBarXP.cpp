@@ -1,5 +1,6 @@
 #include "app/bars/ToolBarXP.h"
 
+#include "app/MainFrm.h"
 #include <cstdlib>
 
 #include "controls/DrawUtils.h"
@@ -9,7 +10,6 @@
 #include <algorithm>
 #include "lang/ids/shell.h"
 #include "view/CtrlPane.h"
-#include "view/FramePorts.h"
 #include "view/TabView.h"
 
 namespace {
@@ -22,7 +22,7 @@ COLORREF Adjust(COLORREF color, int lightness, int saturation) {
 
 void NotifyTabViewSizeChanged() {
   static const UINT message = RegisterWindowMessage("MsgTabViewSizeChanged");
-  if (IMainFrame* frame = GetIMainFrame())
+  if (CMainFrame* frame = GetMainFrame())
     if (CCtrlPane* pane = frame->GetCtrlPane())
       if (pane->m_hWnd) pane->PostMessage(message);
 }
@@ -304,7 +304,7 @@ bool CAppToolbar::ParseZoomText(CString& text, int& value) {
   const long long number = LeadingNumber(text);
   if (number < 5 || number > 3000) {
     CTabView* view = nullptr;
-    if (IMainFrame* frame = GetIMainFrame()) view = frame->GetTabView();
+    if (CMainFrame* frame = GetMainFrame()) view = frame->GetTabView();
     if (view && view->GetPatternZoom() > 0) text.Format("%d%%", view->GetPatternZoom());
     return false;
   }
@@ -326,7 +326,7 @@ void CAppToolbar::SetZoomText(int percent) {
 }
 
 void CAppToolbar::FocusView() {
-  if (IMainFrame* frame = GetIMainFrame())
+  if (CMainFrame* frame = GetMainFrame())
     if (CTabView* view = frame->GetTabView()) view->SetFocus();
 }
 
@@ -337,7 +337,7 @@ BOOL CAppToolbar::PreTranslateMessage(MSG* pMsg) {
     int value = 0;
     if (ParseZoomText(text, value)) {
       CTabView* view = nullptr;
-      if (IMainFrame* frame = GetIMainFrame()) view = frame->GetTabView();
+      if (CMainFrame* frame = GetMainFrame()) view = frame->GetTabView();
       if (view && view->GetPatternView()) {
         view->SetPatternZoom(value);
         NotifyTabViewSizeChanged();
@@ -353,7 +353,7 @@ void CAppToolbar::OnZoomSelEndOk() {
   const int sel = m_zoom.GetCurSel();
   if (sel < 0) return;
   CTabView* view = nullptr;
-  if (IMainFrame* frame = GetIMainFrame()) view = frame->GetTabView();
+  if (CMainFrame* frame = GetMainFrame()) view = frame->GetTabView();
   if (!view || !view->GetPatternView()) return;
   const int data = static_cast<int>(m_zoom.GetItemData(sel));
   if (data == -1) {

@@ -1,5 +1,6 @@
 #include "app/prefs/MicsParametersDlg.h"
 
+#include "app/MainFrm.h"
 #include <algorithm>
 
 #include "core/FileUtils.h"
@@ -8,7 +9,6 @@
 #include "settings/AppSettings.h"
 #include "settings/GridSettings.h"
 #include "view/CtrlPane.h"
-#include "view/FramePorts.h"
 #include "view/TabView.h"
 
 BEGIN_MESSAGE_MAP(CMicsParametersDlg, CPropDlg)
@@ -63,7 +63,7 @@ void CMicsParametersDlg::Apply() {
   CGridSettings& grid = GetGridSettings();
   CTabView* view = nullptr;
   CCtrlPane* pane = nullptr;
-  if (IMainFrame* frame = GetIMainFrame()) {
+  if (CMainFrame* frame = GetMainFrame()) {
     view = frame->GetTabView();
     pane = frame->GetCtrlPane();
   }

@@ -1,5 +1,6 @@
 #include "app/prefs/PrefPages.h"
 
+#include "app/MainFrm.h"
 #include <cstdlib>
 
 #include "app/bars/AppStatusBar.h"
@@ -11,13 +12,12 @@
 #include "core/TextUtils.h"
 #include "lang/ids/shell.h"
 #include "settings/AppSettings.h"
-#include "view/FramePorts.h"
 #include "view/TabView.h"
 
 namespace {
 
 CTabView* ActiveView() {
-  IMainFrame* frame = GetIMainFrame();
+  CMainFrame* frame = GetMainFrame();
   return frame ? frame->GetTabView() : nullptr;
 }
 
@@ -59,7 +59,7 @@ void CStartupOpt::Apply() {
   CAppSettings& s = GetAppSettings();
   s.m_reopenLastDesign = m_reload ? 1 : 0;
   s.m_recentListSize = m_count;
-  if (IFrameServices* frame = GetFrameServices()) frame->GetRecentDesigns()->SetMaxCount(m_count);
+  if (CMainFrame* frame = GetMainFrame()) frame->GetRecentDesigns()->SetMaxCount(m_count);
 }
 
 // ---- Memory Usage ----
@@ -210,7 +210,7 @@ void CStatusbarInfoDlg::Apply() {
   s.m_beadRealColorShown = IsDlgButtonChecked(IDC_PREF_BEAD_COLOR) == BST_CHECKED ? 1 : 0;
   s.m_designInfoShown = IsDlgButtonChecked(IDC_PREF_PATTERN_INFO) == BST_CHECKED ? 1 : 0;
   s.m_paletteInfoShown = IsDlgButtonChecked(IDC_PREF_PALETTE_INFO) == BST_CHECKED ? 1 : 0;
-  if (IMainFrame* frame = GetIMainFrame())
+  if (CMainFrame* frame = GetMainFrame())
     if (CAppStatusBar* bar = frame->GetStatusBar()) bar->Invalidate(TRUE);
 }
 

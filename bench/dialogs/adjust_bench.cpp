@@ -29,7 +29,6 @@
 #include "platform/wnd/host.h"
 #include "platform/wnd/widgetapp.h"
 #include "settings/AppSettings.h"
-#include "view/FramePorts.h"
 #include "view/TabView.h"
 #include "view/ViewHooks.h"
 
@@ -51,18 +50,6 @@ CColorSet MakeBenchPalette(unsigned seed) {
   return set;
 }
 
-// The main frame as the dialogs reach it: the design view alone.
-class CBenchFrame : public IMainFrame {
- public:
-  CTabView* view = nullptr;
-  CAppStatusBar* GetStatusBar() override { return nullptr; }
-  void ResetStatusTexts() override {}
-  CTabView* GetTabView() override { return view; }
-  CCtrlPane* GetCtrlPane() override { return nullptr; }
-  CImageList* GetMenuImageList() override { return nullptr; }
-  void EnableClose(bool) override {}
-};
-
 // The build's English pack, found beside the benchmark's folder.
 void LoadPack() {
   char self[4096] = {};
@@ -74,7 +61,6 @@ void LoadPack() {
 
 // One frame with a view holding the design, kept for every case.
 CTabView& BenchView() {
-  static CBenchFrame services;
   static CTabView* view = [] {
     QmEnsureWidgetApplication();
     std::setlocale(LC_NUMERIC, "C");
@@ -89,9 +75,6 @@ CTabView& BenchView() {
     v->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 1200, 900), frame, AFX_IDW_PANE_FIRST, nullptr);
     v->OnInitialUpdate();
     frame->ShowWindow(SW_SHOW);
-    services.view = v;
-    SetMainFrameServices(&services, nullptr, nullptr);
-    SetActiveTabView(v);
     return v;
   }();
   return *view;
@@ -124,7 +107,7 @@ void AdjustSliderRelease(benchmark::State& state) {
   CTabView& view = BenchView();
   PutBenchDesign(view);
   const int pageIndex = static_cast<int>(state.range(0));
-  CAdjustSheet sheet(view.GetPattern(), view.GetColorSet(), IDS_ADJUST_COLORS, nullptr, 0);
+  CAdjustSheet sheet(view, IDS_ADJUST_COLORS, nullptr, 0);
   QmSetModalHook([&](HWND dlg) {
     sheet.SetActivePage(pageIndex);
     CAdjustPage* page = sheet.GetAdjustPage(pageIndex);
@@ -156,7 +139,7 @@ void ChangePaletteCurrentTiles(benchmark::State& state) {
     state.SkipWithError("cannot write the palette");
     return;
   }
-  CChangePaletteDlg dialog(view.GetPattern(), view.GetColorSet(), nullptr);
+  CChangePaletteDlg dialog(view, nullptr);
   QmSetModalHook([&](HWND dlg) {
     if (!dialog.LoadNewPalette(file.c_str())) {
       state.SkipWithError("cannot load the palette");

@@ -79,7 +79,7 @@ struct ExportFixture {
     std::filesystem::create_directories(folder);
     SetProgramDataFolder(folder.string().c_str());
     QmEnsureWidgetApplication();
-    inputs.renderer = ChartPictureRenderer();
+    inputs.renderer = ChartPictureRenderer(nullptr);
     palette.CountUsageQuick(design);
     data.m_propertiesPage = data.m_wholeDesignPage = data.m_collagePages = data.m_colorListPage = data.m_gridPages =
         data.m_wordChartPages = 0;

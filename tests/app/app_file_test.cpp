@@ -20,6 +20,7 @@
 #include "tests/designfile/designfile_builders.h"
 #include "tests/view/file_fixture.h"
 #include "tests/view/view_test_util.h"
+#include "view/CtrlPane.h"
 #include "view/DesignIO.h"
 #include "view/ToolDialogs.h"
 
@@ -65,7 +66,7 @@ class AppFileTest : public AppTest {
     SetDesignFileWriteLimit(-1);
     QmSetShellExecuteHook(nullptr);
     if (View() != nullptr) {
-      View()->SetToolSource(nullptr);
+      View()->SetToolSource(Frame()->GetCtrlPane());
       // Closed as the user closes it: the unpacked pictures go.
       View()->GetPattern()->SetModified(false);
       Close();

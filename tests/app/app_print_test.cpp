@@ -268,7 +268,7 @@ TEST_F(AppPrintTest, PasswordsAndRestrictionsReachTheFile) {
 
 TEST_F(AppPrintTest, ReferenceContextIsTheDesignViewsWindow) {
   {
-    CPrinerOrWndDeviceContext none;  // no main window yet
+    CPrinerOrWndDeviceContext none(nullptr);  // no window
     EXPECT_EQ(none.GetKind(), 0);
     EXPECT_EQ(none.GetDC(), nullptr);
   }
@@ -276,7 +276,7 @@ TEST_F(AppPrintTest, ReferenceContextIsTheDesignViewsWindow) {
   ASSERT_TRUE(Start());
   HDC held = nullptr;
   {
-    CPrinerOrWndDeviceContext reference;
+    CPrinerOrWndDeviceContext reference(View());
     ASSERT_EQ(reference.GetKind(), 2);
     ASSERT_NE(reference.GetDC(), nullptr);
     held = reference.GetDC()->m_hDC;

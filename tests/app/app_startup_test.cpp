@@ -12,7 +12,7 @@
 #include "settings/GridSettings.h"
 #include "tests/app/app_fixture.h"
 #include "view/CtrlPane.h"
-#include "view/FramePorts.h"
+#include "view/CtrlPane.h"
 
 using namespace apptest;
 
@@ -61,8 +61,10 @@ TEST_F(AppTest, TheMainWindowIsMaximisedWithItsBarsSplitterAndMenu) {
   EXPECT_TRUE(frame->IsZoomed());
   ASSERT_NE(View(), nullptr);
   ASSERT_NE(frame->GetCtrlPane(), nullptr);
-  EXPECT_EQ(GetActiveTabView(), static_cast<ITabView*>(View()));
-  EXPECT_EQ(GetIMainFrame(), static_cast<IMainFrame*>(frame));
+  // The frame wires its view and pane to each other.
+  EXPECT_EQ(View()->GetToolSource(), static_cast<IViewToolSource*>(frame->GetCtrlPane()));
+  EXPECT_EQ(frame->GetCtrlPane()->GetDesignView(), View());
+  EXPECT_EQ(GetMainFrame(), frame);
   EXPECT_TRUE(frame->GetToolbar().IsWindowVisible());
   EXPECT_TRUE(frame->GetAppStatusBar().IsWindowVisible());
   // The control pane keeps its 280 pixels (the splitter's fitted width).

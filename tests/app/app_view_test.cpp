@@ -4,7 +4,7 @@
 #include "lang/ids/shell.h"
 #include "tests/app/app_fixture.h"
 #include "tests/view/view_test_util.h"
-#include "view/FramePorts.h"
+#include "view/CtrlPane.h"
 #include "view/ToolDialogs.h"
 
 namespace apptest {
@@ -15,7 +15,8 @@ TEST_F(AppTest, APencilEditInTheMainFramesViewIsUndoneByTheFramesCommand) {
   ASSERT_TRUE(Start());
   CTabView* view = View();
   ASSERT_NE(view, nullptr);
-  EXPECT_EQ(GetActiveTabView(), view);
+  CCtrlPane* framePane = Frame()->GetCtrlPane();
+  EXPECT_EQ(view->GetToolSource(), static_cast<IViewToolSource*>(framePane));
   PencilPane pane;
   view->SetToolSource(&pane);
 
@@ -46,7 +47,7 @@ TEST_F(AppTest, APencilEditInTheMainFramesViewIsUndoneByTheFramesCommand) {
   EXPECT_EQ(ColorAt(view, 3, 2), 0);
   EXPECT_FALSE(view->CanUndo());
   EXPECT_FALSE(QueryCommand(Frame(), ID_EDIT_UNDO_STEP).enabled);
-  view->SetToolSource(nullptr);
+  view->SetToolSource(framePane);
 }
 
 }  // namespace

@@ -3,29 +3,10 @@
 #include "core/FrameServices.h"
 #include "core/RgbTriple.h"
 #include "tools/dialogshots/DialogShots.h"
-#include "view/FramePorts.h"
 #include "view/TabView.h"
 #include "view/ViewHooks.h"
 
 namespace adjusttest {
-
-namespace {
-
-// The main frame as the dialogs reach it: its design view, nothing else.
-class CViewOnlyFrame : public IMainFrame {
- public:
-  CTabView* view = nullptr;
-  CAppStatusBar* GetStatusBar() override { return nullptr; }
-  void ResetStatusTexts() override {}
-  CTabView* GetTabView() override { return view; }
-  CCtrlPane* GetCtrlPane() override { return nullptr; }
-  CImageList* GetMenuImageList() override { return nullptr; }
-  void EnableClose(bool) override {}
-};
-
-CViewOnlyFrame g_viewFrame;
-
-}  // namespace
 
 CViewFrame::CViewFrame() {
   frame_ = new CFrameWnd();
@@ -34,16 +15,10 @@ CViewFrame::CViewFrame() {
   EXPECT_TRUE(view_->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 800, 560), frame_, AFX_IDW_PANE_FIRST,
                             nullptr));
   view_->OnInitialUpdate();
-  g_viewFrame.view = view_;
-  SetMainFrameServices(&g_viewFrame, nullptr, nullptr);
   InstallViewHooks();
-  SetActiveTabView(view_);
 }
 
 CViewFrame::~CViewFrame() {
-  SetActiveTabView(nullptr);
-  SetMainFrameServices(nullptr, nullptr, nullptr);
-  g_viewFrame.view = nullptr;
   frame_->DestroyWindow();
 }
 

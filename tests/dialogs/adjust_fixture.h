@@ -17,8 +17,8 @@ class CTabView;
 
 namespace adjusttest {
 
-// A frame window with one design view that is the active view for the
-// lower levels; both go with the object.
+// A frame window with one design view (the dialogs under test are handed
+// it); both go with the object.
 class CViewFrame {
  public:
   CViewFrame();

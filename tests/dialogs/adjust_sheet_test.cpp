@@ -113,7 +113,7 @@ TEST_P(AdjustSheetTest, StepsUndoAcrossPagesBackToOriginalAndCancel) {
   CPattern* design = frame.View()->GetPattern();
   design->SetModified(false);
   const CPattern original(*design);
-  CAdjustSheet sheet(design, frame.View()->GetColorSet(), IDS_ADJUST_COLORS, nullptr, 0);
+  CAdjustSheet sheet(*frame.View(), IDS_ADJUST_COLORS, nullptr, 0);
   qmtest::SetModalHook([&](HWND dlg) {
     EXPECT_EQ(sheet.GetActiveIndex(), 0);
     EXPECT_FALSE(sheet.IsChanged());
@@ -239,7 +239,7 @@ TEST(AdjustSheet, UndoAndRedoTakeOneStepAtATimeAcrossThePages) {
   };
   const int count = static_cast<int>(std::size(steps));
   CPattern finalDesign;
-  CAdjustSheet sheet(design, frame.View()->GetColorSet(), IDS_ADJUST_COLORS, nullptr, 0);
+  CAdjustSheet sheet(*frame.View(), IDS_ADJUST_COLORS, nullptr, 0);
   qmtest::SetModalHook([&](HWND dlg) {
     for (int p : {1, 2, 0}) sheet.SetActivePage(p);  // every page made
     std::vector<CPattern> states{*sheet.GetWorkingPattern()};
@@ -301,7 +301,7 @@ TEST_P(AdjustSheetTest, OkAppliesOnlyAfterAChange) {
   design->SetModified(false);
   const CPattern original(*design);
   {
-    CAdjustSheet sheet(design, frame.View()->GetColorSet(), IDS_ADJUST_COLORS, nullptr, 0);
+    CAdjustSheet sheet(*frame.View(), IDS_ADJUST_COLORS, nullptr, 0);
     qmtest::SetModalHook([&](HWND dlg) { QmClickButton(GetDlgItem(dlg, IDOK)); });
     EXPECT_EQ(sheet.DoModal(), IDOK);
     EXPECT_FALSE(sheet.IsChanged());
@@ -309,7 +309,7 @@ TEST_P(AdjustSheetTest, OkAppliesOnlyAfterAChange) {
   }
   CPattern expected;
   {
-    CAdjustSheet sheet(design, frame.View()->GetColorSet(), IDS_ADJUST_COLORS, nullptr, 0);
+    CAdjustSheet sheet(*frame.View(), IDS_ADJUST_COLORS, nullptr, 0);
     qmtest::SetModalHook([&](HWND dlg) {
       sheet.SetActivePage(1);
       CheckAndShoot(dlg, russian, "adjust_hsl");
@@ -329,7 +329,7 @@ TEST(AdjustSheet, AFailedPreviewLeavesThePagesWithoutAPicture) {
   qmtest::LanguagePack pack(false);
   CViewFrame frame;
   PutDesign(frame.View(), MakeGridDesign(10, 8, 12), MakeShadesPalette(), "/p/shades.pal");
-  CAdjustSheet sheet(frame.View()->GetPattern(), frame.View()->GetColorSet(), IDS_ADJUST_COLORS, nullptr, 0);
+  CAdjustSheet sheet(*frame.View(), IDS_ADJUST_COLORS, nullptr, 0);
   qmtest::SetModalHook([&](HWND dlg) {
     ASSERT_NE(sheet.GetAfterImage(), nullptr);
     // The renderer fails from now on: the old picture is gone from every
@@ -355,7 +355,7 @@ TEST_P(AdjustSheetTest, SmallScreensTakeTheCompactPages) {
   SetSmallScreen(true);
   CViewFrame frame;
   PutDesign(frame.View(), MakeGridDesign(10, 8, 12), MakeShadesPalette(), "/p/shades.pal");
-  CAdjustSheet sheet(frame.View()->GetPattern(), frame.View()->GetColorSet(), IDS_ADJUST_COLORS, nullptr, 0);
+  CAdjustSheet sheet(*frame.View(), IDS_ADJUST_COLORS, nullptr, 0);
   int height = 0;
   qmtest::SetModalHook([&](HWND dlg) {
     CRect r;
@@ -407,7 +407,7 @@ TEST(AdjustSheet, PreviewsOfALargeDesignShowNoLinesBetweenRows) {
       largest = std::max(largest, means[i] - (means[i - 1] + means[i + 1]) / 2);
     return largest;
   };
-  CAdjustSheet sheet(frame.View()->GetPattern(), frame.View()->GetColorSet(), IDS_ADJUST_COLORS, nullptr, 0);
+  CAdjustSheet sheet(*frame.View(), IDS_ADJUST_COLORS, nullptr, 0);
   qmtest::SetModalHook([&](HWND dlg) {
     EXPECT_LT(largestStep(sheet.GetBeforeImage()), 12.0);
     EXPECT_LT(largestStep(sheet.GetAfterImage()), 12.0);

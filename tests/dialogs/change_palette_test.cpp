@@ -64,7 +64,7 @@ TEST_P(ChangePaletteTest, CancelWithoutApplyAndAFileThatIsNoPalette) {
   CTabView* view = frame.View();
   const std::vector<int> before = Indices(*view->GetPattern());
   wiztest::CMessageLog messages;
-  CChangePaletteDlg dialog(view->GetPattern(), view->GetColorSet(), nullptr);
+  CChangePaletteDlg dialog(*view, nullptr);
   qmtest::SetModalHook([&](HWND dlg) {
     EXPECT_FALSE(Enabled(GetDlgItem(dlg, IDC_CHP_APPLY)));
     EXPECT_FALSE(Enabled(GetDlgItem(dlg, IDOK)));
@@ -96,7 +96,7 @@ TEST_P(ChangePaletteTest, CurrentTilesChainsAndCancelRestoresEverything) {
   CTabView* view = frame.View();
   const CPattern original(*view->GetPattern());
   const CColorSet originalPalette(*view->GetColorSet());
-  CChangePaletteDlg dialog(view->GetPattern(), view->GetColorSet(), nullptr);
+  CChangePaletteDlg dialog(*view, nullptr);
   qmtest::SetModalHook([&](HWND dlg) {
     ASSERT_TRUE(dialog.LoadNewPalette(newFile.c_str()));
     dialog.GetPickupBox().SetCurSel(CChangePaletteDlg::kPickTiles);
@@ -139,7 +139,7 @@ TEST_P(ChangePaletteTest, OriginalImageModeRematchesAndOkKeepsIt) {
   CBeadEdit edit(0, *view->GetPattern());
   edit.newColor = 1;
   view->GetHistory().PushEdit(edit);
-  CChangePaletteDlg dialog(view->GetPattern(), view->GetColorSet(), nullptr);
+  CChangePaletteDlg dialog(*view, nullptr);
   qmtest::SetModalHook([&](HWND dlg) {
     ASSERT_TRUE(dialog.LoadNewPalette(newFile.c_str()));
     dialog.OnApply();

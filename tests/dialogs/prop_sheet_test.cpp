@@ -74,7 +74,7 @@ TEST_P(PropSheetTest, TypingThenOkKeepsTheTextsAndCancelGivesThemBack) {
   design->SetModified(false);
   // Cancel after typing on the first page and leaving it for the second.
   {
-    CPropSheet sheet(design, frame.View()->GetColorSet(), nullptr, IDS_PATTERN_PROPERTIES, nullptr, 0);
+    CPropSheet sheet(*frame.View(), IDS_PATTERN_PROPERTIES, nullptr, 0);
     qmtest::SetModalHook([&](HWND dlg) {
       const HWND page = sheet.GetAttrPage().m_hWnd;
       EXPECT_EQ(Text(GetDlgItem(page, IDC_PROP_NICKNAME)), CString("Rose"));
@@ -101,14 +101,14 @@ TEST_P(PropSheetTest, TypingThenOkKeepsTheTextsAndCancelGivesThemBack) {
   EXPECT_FALSE(design->IsModified());
   // Opening and OK without typing: nothing marked.
   {
-    CPropSheet sheet(design, frame.View()->GetColorSet(), nullptr, IDS_PATTERN_PROPERTIES, nullptr, 0);
+    CPropSheet sheet(*frame.View(), IDS_PATTERN_PROPERTIES, nullptr, 0);
     qmtest::SetModalHook([&](HWND dlg) { QmClickButton(GetDlgItem(dlg, IDOK)); });
     EXPECT_EQ(sheet.DoModal(), IDOK);
   }
   EXPECT_FALSE(design->IsModified());
   // Typing and OK.
   {
-    CPropSheet sheet(design, frame.View()->GetColorSet(), nullptr, IDS_PATTERN_PROPERTIES, nullptr, 0);
+    CPropSheet sheet(*frame.View(), IDS_PATTERN_PROPERTIES, nullptr, 0);
     qmtest::SetModalHook([&](HWND dlg) {
       const HWND page = sheet.GetAttrPage().m_hWnd;
       QmSendTextTo(GetDlgItem(page, IDC_PROP_NICKNAME), "Tulip");
@@ -132,8 +132,7 @@ TEST_P(PropSheetTest, PalettePageListsUsedColoursAndExportsTheListAsShown) {
   PutDesign(frame.View(), design, MakeCountedPalette({0, 0, 0, 0, 0}), "/p/five colours.pal");
   const fs::path dir = qmtest::MakeTempDir(russian ? "propxls_ru" : "propxls_en");
   const fs::path xls = dir / "palette.xls";
-  CPropSheet sheet(frame.View()->GetPattern(), frame.View()->GetColorSet(), nullptr, IDS_PATTERN_PROPERTIES, nullptr,
-                   1);
+  CPropSheet sheet(*frame.View(), IDS_PATTERN_PROPERTIES, nullptr, 1);
   std::vector<CString> names;
   std::vector<int> kinds;
   qmtest::SetModalHook([&](HWND dlg) {

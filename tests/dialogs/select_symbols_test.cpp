@@ -46,7 +46,7 @@ TEST(SelectSymbolsDlg, DistinctAtOnceAndKeptOnCancel) {
   palette.SetModified(false);
   CSymbolSet symbols;
   {
-    CSelectSymbolsDlgNew dialog(&palette, nullptr, &symbols, nullptr);
+    CSelectSymbolsDlgNew dialog(&palette, nullptr, &symbols, nullptr, nullptr);
     qmtest::SetModalHook([&](HWND dlg) { QmClickButton(GetDlgItem(dlg, IDCANCEL)); });
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
     qmtest::SetModalHook({});
@@ -79,7 +79,7 @@ TEST(SelectSymbolsDlg, SortSymbolsOutputAndModifiedDesign) {
     view->GetPattern()->SetModified(false);
     palette->SetModified(false);
     CSymbolSet symbols;
-    CSelectSymbolsDlgNew dialog(palette, nullptr, &symbols, nullptr);
+    CSelectSymbolsDlgNew dialog(palette, nullptr, &symbols, nullptr, view->GetPattern());
     EXPECT_FALSE(palette->IsModified());  // already distinct: nothing to mark
     qmtest::SetModalHook([&](HWND dlg) {
       CListPaletteWithSymbol& list = dialog.GetColorList();
@@ -137,7 +137,7 @@ TEST(SelectSymbolsDlg, OkWithoutChangeEndsAsCancel) {
   palette.GetColorsForEdit()[0].symbol = '1';
   palette.GetColorsForEdit()[1].symbol = '2';
   CSymbolSet symbols;
-  CSelectSymbolsDlgNew dialog(&palette, nullptr, &symbols, nullptr);
+  CSelectSymbolsDlgNew dialog(&palette, nullptr, &symbols, nullptr, nullptr);
   qmtest::SetModalHook([&](HWND dlg) { QmClickButton(GetDlgItem(dlg, IDOK)); });
   EXPECT_EQ(dialog.DoModal(), IDCANCEL);
   qmtest::SetModalHook({});
@@ -150,7 +150,7 @@ TEST(SelectSymbolsDlg, SelectFontTakesASymbolFaceIntoTheSymbolSet) {
   palette.GetColorsForEdit()[0].symbol = '1';
   palette.GetColorsForEdit()[1].symbol = '2';
   CSymbolSet symbols;
-  CSelectSymbolsDlgNew dialog(&palette, nullptr, &symbols, nullptr);
+  CSelectSymbolsDlgNew dialog(&palette, nullptr, &symbols, nullptr, nullptr);
   HWND mine = nullptr;
   qmtest::SetModalHook([&](HWND dlg) {
     if (mine) {
@@ -184,7 +184,7 @@ TEST(SelectSymbolsDlg, OffersOnlyCodesThatPrintAndKeepsAStoredBlankOne) {
   palette.GetColorsForEdit()[0].symbol = 160;
   palette.GetColorsForEdit()[1].symbol = '2';
   CSymbolSet symbols;
-  CSelectSymbolsDlgNew dialog(&palette, nullptr, &symbols, nullptr);
+  CSelectSymbolsDlgNew dialog(&palette, nullptr, &symbols, nullptr, nullptr);
   qmtest::SetModalHook([&](HWND dlg) {
     CAllSymbolListBox& list = dialog.GetSymbolList();
     for (int code = 0; code < 33; ++code) EXPECT_EQ(dialog.FindSymbolItem(code), -1) << code;

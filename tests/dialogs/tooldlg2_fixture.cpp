@@ -8,7 +8,6 @@
 #include "platform/wnd/host.h"
 #include "settings/AppSettings.h"
 #include "tools/dialogshots/DialogShots.h"
-#include "view/FramePorts.h"
 #include "view/ViewHooks.h"
 #include "tests/common/modal_hook.h"
 
@@ -72,13 +71,11 @@ void Tool2DialogTest::SetUp() {
   ASSERT_TRUE(
       view->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 600, 480), frame, AFX_IDW_PANE_FIRST, nullptr));
   view->OnInitialUpdate();
-  SetActiveTabView(view);
   frame->ShowWindow(SW_SHOW);
   QmPumpMessages(100);
 }
 
 void Tool2DialogTest::TearDown() {
-  SetActiveTabView(nullptr);
   qmtest::SetModalHook(nullptr);
   TestApp().m_pMainWnd = nullptr;
   if (frame) frame->DestroyWindow();

@@ -4,7 +4,6 @@
 #include "platform/base/msgbox.h"
 #include "settings/AppSettings.h"
 #include "tests/common/modal_hook.h"
-#include "view/FramePorts.h"
 
 namespace tooltest {
 
@@ -56,7 +55,6 @@ void ToolDialogTest::SetUp() {
       view->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 600, 480), frame, AFX_IDW_PANE_FIRST, nullptr));
   view->OnInitialUpdate();
   view->SetToolSource(&pane);
-  SetActiveTabView(view);
   frame->ShowWindow(SW_SHOW);
   QmPumpMessages(100);
 }
@@ -69,7 +67,6 @@ void ToolDialogTest::TearDown() {
     CWnd* window = view ? view->GetToolWindow(static_cast<CTabView::ToolSlot>(slot)) : nullptr;
     if (window && window->GetSafeHwnd()) window->DestroyWindow();
   }
-  SetActiveTabView(nullptr);
   TestApp().m_pMainWnd = nullptr;
   if (frame) frame->DestroyWindow();
   QmPumpMessages(50);

@@ -1,7 +1,6 @@
 #include "tests/view/view_fixture.h"
 
 #include "settings/AppSettings.h"
-#include "view/FramePorts.h"
 
 namespace viewtest {
 
@@ -30,7 +29,6 @@ void ViewTest::SetUp() {
       view->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 600, 480), frame, AFX_IDW_PANE_FIRST, nullptr));
   view->OnInitialUpdate();
   view->SetToolSource(&pane);
-  SetActiveTabView(view);
   SetViewStatusHooks([this](const CString& t) { statusTexts.push_back(t.GetString()); },
                      [this](const CString& t, int kind) { alerts.emplace_back(t.GetString(), kind); });
   frame->ShowWindow(SW_SHOW);
@@ -39,7 +37,6 @@ void ViewTest::SetUp() {
 
 void ViewTest::TearDown() {
   SetViewStatusHooks(nullptr, nullptr);
-  SetActiveTabView(nullptr);
   QmSetPopupMenuHook(nullptr);
   TestApp().m_pMainWnd = nullptr;
   if (frame) frame->DestroyWindow();

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "tests/view/view_fixture.h"
-#include "view/FramePorts.h"
 #include "view/RulerBar.h"
 
 using namespace viewtest;
@@ -72,7 +71,7 @@ TEST(RulerLayout, Units) {
 
 TEST_F(ViewTest, RulerRepaintsOnlyForANewUnit) {
   CRulerBar ruler(0, 16, 1);
-  ASSERT_TRUE(ruler.Create(frame));
+  ASSERT_TRUE(ruler.Create(frame, nullptr));
   ruler.MoveWindow(0, 0, 300, 16);
   QmPumpMessages(100);
   const int paints = ruler.GetPaintCount();
@@ -86,21 +85,6 @@ TEST_F(ViewTest, RulerRepaintsOnlyForANewUnit) {
 }
 
 namespace {
-
-// The rulers' view of the design, as the main frame gives it.
-struct ViewPatternImage : IPatternImage {
-  CTabView* view = nullptr;
-  bool HasImage() override { return view->GetPatternView() != nullptr; }
-  CPatternImageView* GetImage() override { return view->GetPatternView(); }
-  void GetPatternSizeInches(double& width, double& height) override {
-    view->GetPattern()->GetActualSize(width, height);
-  }
-  void GetPatternSizeBeads(int& columns, int& rows) override {
-    columns = static_cast<int>(view->GetPattern()->GetColumnCount());
-    rows = static_cast<int>(view->GetPattern()->GetRowCount());
-  }
-  CImageView* GetImageView() override { return nullptr; }
-};
 
 // columns x rows loom beads of the size in inches.
 CPattern SizedDesign(int columns, int rows, float beadWidth, float beadHeight) {
@@ -120,20 +104,14 @@ class RulerTest : public ViewTest {
  protected:
   void SetUp() override {
     ViewTest::SetUp();
-    image.view = view;
-    SetMainFrameServices(nullptr, nullptr, &image);
     // As the main frame lays them out: the rulers above and left of the
     // view, the view beside the vertical one.
     view->MoveWindow(14, 18, 520, 420);
-    ASSERT_TRUE(view->GetHorzRuler().Create(frame));
-    ASSERT_TRUE(view->GetVertRuler().Create(frame));
+    ASSERT_TRUE(view->GetHorzRuler().Create(frame, nullptr));
+    ASSERT_TRUE(view->GetVertRuler().Create(frame, nullptr));
     view->GetHorzRuler().MoveWindow(0, 0, 534, 18);
     view->GetVertRuler().MoveWindow(0, 18, 16, 420);
     QmPumpMessages(50);
-  }
-  void TearDown() override {
-    SetMainFrameServices(nullptr, nullptr, nullptr);
-    ViewTest::TearDown();
   }
   // The view painted, then both rulers.
   void PaintAll() {
@@ -152,7 +130,6 @@ class RulerTest : public ViewTest {
     ruler.ScreenToClient(&p);
     return ruler.GetOrientation() == 0 ? x + p.x : y + p.y;
   }
-  ViewPatternImage image;
 };
 
 }  // namespace
