@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "controls/WindowUtils.h"
-#include "core/IndexList.h"
 #include "core/FrameServices.h"
+#include "core/IndexList.h"
 #include "lang/ids/shared.h"
 #include "lang/ids/tooldlg.h"
 #include "lang/ids/view.h"
@@ -31,8 +31,7 @@ void FilledEllipseBeads(const CPattern& design, int anchor, int end, CIndexList&
   design.FilledEllipseBetweenBeads(anchor, end, list);
 }
 
-using MakeTool = std::unique_ptr<CBeadSelectorTool> (*)(CBaseBeadSelectorDlg& window, CPattern& design,
-                                                        CTabView& view);
+using MakeTool = std::unique_ptr<CBeadSelectorTool> (*)(CBaseBeadSelectorDlg& window, CPattern& design, CTabView& view);
 
 template <CFigure figure, CSelectFigureTool::FigureBeads beads>
 std::unique_ptr<CBeadSelectorTool> MakeFigureTool(CBaseBeadSelectorDlg& window, CPattern& design, CTabView& view) {

@@ -61,8 +61,7 @@ class CSelectFigureTool : public CBeadSelectorTool {
   // The beads of the figure between two beads (storage indices).
   using FigureBeads = void (*)(const CPattern& design, int anchor, int end, CIndexList& list);
 
-  CSelectFigureTool(CBaseBeadSelectorDlg& window, CPattern& design, CTabView& view, CFigure figure,
-                    FigureBeads beads)
+  CSelectFigureTool(CBaseBeadSelectorDlg& window, CPattern& design, CTabView& view, CFigure figure, FigureBeads beads)
       : CBeadSelectorTool(window, design), m_band(view, figure), m_beads(beads) {}
   bool PointerDown(const CViewPointer& pointer) override;
   void PointerMove(const CViewPointer& pointer) override;
