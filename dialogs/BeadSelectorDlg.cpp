@@ -1,10 +1,11 @@
 #include "dialogs/BeadSelectorDlg.h"
 
-#include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "controls/WindowUtils.h"
 #include "core/FrameServices.h"
+#include "core/IndexList.h"
 #include "lang/ids/shared.h"
 #include "lang/ids/tooldlg.h"
 #include "lang/ids/view.h"
@@ -14,23 +15,64 @@
 
 namespace {
 
+void LineBeads(const CPattern& design, int anchor, int end, CIndexList& list) {
+  design.LineBetweenBeads(anchor, end, list);
+}
+void RectBeads(const CPattern& design, int anchor, int end, CIndexList& list) {
+  design.RectBetweenBeads(false, anchor, end, list);
+}
+void FilledRectBeads(const CPattern& design, int anchor, int end, CIndexList& list) {
+  design.RectBetweenBeads(true, anchor, end, list);
+}
+void EllipseBeads(const CPattern& design, int anchor, int end, CIndexList& list) {
+  design.EllipseOutlineBetweenBeads(anchor, end, list);
+}
+void FilledEllipseBeads(const CPattern& design, int anchor, int end, CIndexList& list) {
+  design.FilledEllipseBetweenBeads(anchor, end, list);
+}
+
+using MakeTool = std::unique_ptr<CBeadSelectorTool> (*)(CBaseBeadSelectorDlg& window, CPattern& design, CTabView& view);
+
+template <CFigure figure, CSelectFigureTool::FigureBeads beads>
+std::unique_ptr<CBeadSelectorTool> MakeFigureTool(CBaseBeadSelectorDlg& window, CPattern& design, CTabView& view) {
+  return std::make_unique<CSelectFigureTool>(window, design, view, figure, beads);
+}
+
+template <bool outline>
+std::unique_ptr<CBeadSelectorTool> MakeBlockTool(CBaseBeadSelectorDlg& window, CPattern& design, CTabView&) {
+  return std::make_unique<CSelectBlockTool>(window, design, outline);
+}
+
+std::unique_ptr<CBeadSelectorTool> MakeBeadTool(CBaseBeadSelectorDlg& window, CPattern& design, CTabView&) {
+  return std::make_unique<CSelectBeadTool>(window, design);
+}
+
+std::unique_ptr<CBeadSelectorTool> MakeLineTool(CBaseBeadSelectorDlg& window, CPattern& design, CTabView& view) {
+  return std::make_unique<CSelectLineTool>(window, design, view);
+}
+
 struct ToolButton {
   int tool;
   UINT id;
   UINT icon;
   UINT tip;
   bool cornerHint;  // the tip is followed by the corner-drag hint
+  MakeTool make;
 };
-constexpr ToolButton kTools[8] = {
-    {CBaseBeadSelectorDlg::kSelPencil, IDC_SEL_TOOL_PENCIL, IDI_TOOL_PENCIL, IDS_TOOL_PENCIL, false},
-    {CBaseBeadSelectorDlg::kSelLine, IDC_SEL_TOOL_LINE, IDI_TOOL_LINE, IDS_TOOL_LINE, false},
-    {CBaseBeadSelectorDlg::kSelRect, IDC_SEL_TOOL_RECT, IDI_TOOL_RECT, IDS_TOOL_RECT_CONTOUR, true},
-    {CBaseBeadSelectorDlg::kSelRectFilled, IDC_SEL_TOOL_RECT_FILLED, IDI_TOOL_RECT_FILLED, IDS_TOOL_RECT_FILLED, true},
-    {CBaseBeadSelectorDlg::kSelEllipse, IDC_SEL_TOOL_ELLIPSE, IDI_TOOL_ELLIPSE, IDS_TOOL_ELLIPSE, true},
+const ToolButton kTools[8] = {
+    {CBaseBeadSelectorDlg::kSelPencil, IDC_SEL_TOOL_PENCIL, IDI_TOOL_PENCIL, IDS_TOOL_PENCIL, false, MakeBeadTool},
+    {CBaseBeadSelectorDlg::kSelLine, IDC_SEL_TOOL_LINE, IDI_TOOL_LINE, IDS_TOOL_LINE, false, MakeLineTool},
+    {CBaseBeadSelectorDlg::kSelRect, IDC_SEL_TOOL_RECT, IDI_TOOL_RECT, IDS_TOOL_RECT_CONTOUR, true,
+     MakeFigureTool<CFigure::kRect, RectBeads>},
+    {CBaseBeadSelectorDlg::kSelRectFilled, IDC_SEL_TOOL_RECT_FILLED, IDI_TOOL_RECT_FILLED, IDS_TOOL_RECT_FILLED, true,
+     MakeFigureTool<CFigure::kRectFilled, FilledRectBeads>},
+    {CBaseBeadSelectorDlg::kSelEllipse, IDC_SEL_TOOL_ELLIPSE, IDI_TOOL_ELLIPSE, IDS_TOOL_ELLIPSE, true,
+     MakeFigureTool<CFigure::kEllipse, EllipseBeads>},
     {CBaseBeadSelectorDlg::kSelEllipseFilled, IDC_SEL_TOOL_ELLIPSE_FILLED, IDI_TOOL_ELLIPSE_FILLED,
-     IDS_TOOL_ELLIPSE_FILLED, true},
-    {CBaseBeadSelectorDlg::kSelBlock, IDC_SEL_TOOL_BLOCK, IDI_TOOL_FILL, IDS_TOOL_BLOCK, false},
-    {CBaseBeadSelectorDlg::kSelOutline, IDC_SEL_TOOL_OUTLINE, IDI_TOOL_BLOCK_OUTLINE, IDS_TOOL_BLOCK_OUTLINE, false},
+     IDS_TOOL_ELLIPSE_FILLED, true, MakeFigureTool<CFigure::kEllipseFilled, FilledEllipseBeads>},
+    {CBaseBeadSelectorDlg::kSelBlock, IDC_SEL_TOOL_BLOCK, IDI_TOOL_FILL, IDS_TOOL_BLOCK, false, MakeBlockTool<false>},
+    {CBaseBeadSelectorDlg::kSelOutline, IDC_SEL_TOOL_OUTLINE, IDI_TOOL_BLOCK_OUTLINE, IDS_TOOL_BLOCK_OUTLINE, false,
+     MakeBlockTool<true>},
 };
 constexpr UINT kDirectionTexts[5] = {IDS_DIR_EVERYWHERE, IDS_DIR_LEFT, IDS_DIR_RIGHT, IDS_DIR_UP, IDS_DIR_DOWN};
 constexpr int kButtonSize = 20;
@@ -45,9 +87,71 @@ int SlotOfTool(int tool) {
   return -1;
 }
 
-bool IsBandTool(int tool) { return tool >= CBaseBeadSelectorDlg::kSelLine && tool <= CBaseBeadSelectorDlg::kSelEllipseFilled; }
-
 }  // namespace
+
+// ---- The tools ----
+
+bool CBeadSelectorTool::IsLeftPressOnBead(const CViewPointer& pointer) {
+  return pointer.button == CViewPointer::kLeft && pointer.hit.bead;
+}
+
+bool CBeadSelectorTool::IsDragOverBead(const CViewPointer& pointer) {
+  return (pointer.keys & MK_LBUTTON) && pointer.hit.bead;
+}
+
+bool CBeadSelectorTool::PointerDown(const CViewPointer& pointer) { return IsLeftPressOnBead(pointer); }
+
+bool CSelectBeadTool::PointerDown(const CViewPointer& pointer) {
+  if (!IsLeftPressOnBead(pointer)) return false;
+  m_window.SelectBead(pointer.hit, false);
+  return true;
+}
+
+void CSelectBeadTool::PointerMove(const CViewPointer& pointer) {
+  if (IsDragOverBead(pointer)) m_window.SelectBead(pointer.hit, true);
+}
+
+bool CSelectFigureTool::PointerDown(const CViewPointer& pointer) {
+  if (!IsLeftPressOnBead(pointer)) return false;
+  m_band.Anchor(pointer.hit.index, pointer.point);
+  return true;
+}
+
+void CSelectFigureTool::PointerMove(const CViewPointer& pointer) {
+  if (IsDragOverBead(pointer)) m_band.DragTo(pointer.hit.index, pointer.point);
+}
+
+void CSelectFigureTool::PointerUp(const CViewPointer& pointer) {
+  if (!pointer.hit.bead) return;
+  int anchor = -1, end = -1;
+  if (!m_band.Release(pointer.hit.index, anchor, end)) return;
+  CIndexList list;
+  m_beads(m_design, anchor, end, list);
+  m_window.SelectBeadList(list.ToIntVector());
+}
+
+void CSelectFigureTool::PointerCancel() { m_band.Cancel(); }
+
+CSelectLineTool::CSelectLineTool(CBaseBeadSelectorDlg& window, CPattern& design, CTabView& view)
+    : CSelectFigureTool(window, design, view, CFigure::kLine, LineBeads) {}
+
+bool CSelectLineTool::PointerDown(const CViewPointer& pointer) {
+  const int direction = m_window.GetLineDirection();
+  if (direction == CBaseBeadSelectorDlg::kDirEverywhere || !IsLeftPressOnBead(pointer))
+    return CSelectFigureTool::PointerDown(pointer);
+  std::vector<int> run;
+  CBaseBeadSelectorDlg::CollectDirectionRun(m_design, pointer.hit.index, direction, run);
+  if (!run.empty()) m_window.SelectBeadList(run);
+  return true;
+}
+
+void CSelectBlockTool::PointerUp(const CViewPointer& pointer) {
+  if (!pointer.hit.bead) return;
+  if (m_outline) m_window.SelectBlockOutline(pointer.hit);
+  else m_window.SelectSameColorBlock(pointer.hit);
+}
+
+// ---- The window ----
 
 BEGIN_MESSAGE_MAP(CBaseBeadSelectorDlg, CDialog)
   ON_COMMAND_RANGE(IDC_SEL_TOOL_PENCIL, IDC_SEL_TOOL_LAST, OnToolButton)
@@ -65,7 +169,7 @@ CBaseBeadSelectorDlg::CBaseBeadSelectorDlg(CTabView* view, const CBeadSelectorOp
       m_history(view->GetPattern()),
       m_options(options),
       m_restoreAllIcon(restoreAllIcon) {
-  ResetRubberBand();
+  for (int i = 0; i < 8; ++i) m_mouseTools[i] = kTools[i].make(*this, *m_design, *m_view);
 }
 
 CBaseBeadSelectorDlg::~CBaseBeadSelectorDlg() = default;
@@ -169,14 +273,33 @@ void CBaseBeadSelectorDlg::SetTool(int tool) {
 void CBaseBeadSelectorDlg::OnToolButton(UINT id) {
   for (const ToolButton& t : kTools) {
     if (t.id != id) continue;
+    const bool drawn = IsBandDrawn();
     SetTool(t.tool);
-    if (m_drawn) {
-      // Re-rendering takes the inverted shape off the screen.
-      ResetRubberBand();
-      m_view->OnPatternChanged(true);
-    }
+    ResetRubberBand();
+    // Re-rendering takes the inverted shape off the screen.
+    if (drawn) m_view->OnPatternChanged(true);
     return;
   }
+}
+
+CBeadSelectorTool& CBaseBeadSelectorDlg::GetMouseTool() const {
+  const int slot = SlotOfTool(g_sharedTool);
+  return *m_mouseTools[slot < 0 ? 0 : slot];
+}
+
+int CBaseBeadSelectorDlg::GetAnchorBead() const {
+  const CRubberBand* band = GetMouseTool().GetBand();
+  return band ? band->GetAnchorBead() : -1;
+}
+
+int CBaseBeadSelectorDlg::GetEndBead() const {
+  const CRubberBand* band = GetMouseTool().GetBand();
+  return band ? band->GetEndBead() : -1;
+}
+
+bool CBaseBeadSelectorDlg::IsBandDrawn() const {
+  const CRubberBand* band = GetMouseTool().GetBand();
+  return band && band->IsDrawn();
 }
 
 int CBaseBeadSelectorDlg::GetLineDirection() const {
@@ -192,11 +315,8 @@ void CBaseBeadSelectorDlg::SetLineDirection(int direction) {
 }
 
 void CBaseBeadSelectorDlg::ResetRubberBand() {
-  m_anchorBead = -1;
-  m_endBead = -1;
-  m_drawn = false;
-  m_anchorPoint = POINT{-1, -1};
-  m_currentPoint = POINT{-1, -1};
+  for (auto& tool : m_mouseTools)
+    if (CRubberBand* band = tool->GetBand()) band->Forget();
 }
 
 void CBaseBeadSelectorDlg::CollectDirectionRun(const CPattern& design, int index, int direction,
@@ -225,82 +345,10 @@ void CBaseBeadSelectorDlg::CollectDirectionRun(const CPattern& design, int index
   }
 }
 
-void CBaseBeadSelectorDlg::DrawShape() {
-  const int tool = g_sharedTool;
-  if (tool == kSelLine) {
-    m_view->DrawXorLine(m_anchorPoint, m_currentPoint);
-    return;
-  }
-  const POINT tl{std::min(m_anchorPoint.x, m_currentPoint.x), std::min(m_anchorPoint.y, m_currentPoint.y)};
-  const POINT br{std::max(m_anchorPoint.x, m_currentPoint.x), std::max(m_anchorPoint.y, m_currentPoint.y)};
-  if (tool == kSelEllipse || tool == kSelEllipseFilled) m_view->DrawXorEllipse(tl, br);
-  else m_view->DrawXorRect(tl, br);
-}
-
-bool CBaseBeadSelectorDlg::PointerDown(const CViewPointer& pointer) {
-  if (pointer.button != CViewPointer::kLeft || !pointer.hit.bead) return false;
-  const CBeadHit& hit = pointer.hit;
-  const int tool = g_sharedTool;
-  if (tool == kSelPencil) {
-    SelectBead(hit, false);
-    return true;
-  }
-  if (tool == kSelLine && GetLineDirection() != kDirEverywhere) {
-    std::vector<int> run;
-    CollectDirectionRun(*m_design, hit.index, GetLineDirection(), run);
-    if (!run.empty()) SelectBeadList(run);
-    return true;
-  }
-  if (IsBandTool(tool)) {
-    m_drawn = false;
-    m_anchorBead = hit.index;
-    m_anchorPoint = pointer.point;
-  }
-  return true;
-}
-
-void CBaseBeadSelectorDlg::PointerMove(const CViewPointer& pointer) {
-  if (!(pointer.keys & MK_LBUTTON) || !pointer.hit.bead) return;
-  const CBeadHit& hit = pointer.hit;
-  const POINT point = pointer.point;
-  const int tool = g_sharedTool;
-  if (tool == kSelPencil) {
-    SelectBead(hit, true);
-    return;
-  }
-  if (!IsBandTool(tool) || m_anchorBead < 0) return;
-  if (m_drawn) DrawShape();
-  m_currentPoint = point;
-  m_drawn = true;
-  DrawShape();
-  m_endBead = hit.index;
-}
-
-void CBaseBeadSelectorDlg::PointerUp(const CViewPointer& pointer) {
-  if (!pointer.hit.bead) return;
-  const CBeadHit& hit = pointer.hit;
-  const int tool = g_sharedTool;
-  if (IsBandTool(tool)) {
-    if (m_anchorBead >= 0 && m_endBead >= 0) {
-      if (m_drawn) DrawShape();
-      m_drawn = false;
-      m_endBead = hit.index;
-      CIndexList list;
-      switch (tool) {
-        case kSelLine: m_design->LineBetweenBeads(m_anchorBead, m_endBead, list); break;
-        case kSelRect:
-        case kSelRectFilled: m_design->RectBetweenBeads(tool == kSelRectFilled, m_anchorBead, m_endBead, list); break;
-        case kSelEllipse: m_design->EllipseOutlineBetweenBeads(m_anchorBead, m_endBead, list); break;
-        default: m_design->FilledEllipseBetweenBeads(m_anchorBead, m_endBead, list); break;
-      }
-      SelectBeadList(list.ToIntVector());
-    }
-    ResetRubberBand();
-    return;
-  }
-  if (tool == kSelBlock) SelectSameColorBlock(hit);
-  else if (tool == kSelOutline) SelectBlockOutline(hit);
-}
+bool CBaseBeadSelectorDlg::PointerDown(const CViewPointer& pointer) { return GetMouseTool().PointerDown(pointer); }
+void CBaseBeadSelectorDlg::PointerMove(const CViewPointer& pointer) { GetMouseTool().PointerMove(pointer); }
+void CBaseBeadSelectorDlg::PointerUp(const CViewPointer& pointer) { GetMouseTool().PointerUp(pointer); }
+void CBaseBeadSelectorDlg::PointerCancel() { GetMouseTool().PointerCancel(); }
 
 void CBaseBeadSelectorDlg::PushChanges(CBeadChangeList&& changes) {
   m_history.PushStep(std::move(changes));

@@ -3,11 +3,13 @@
 // It owns the tool row (single bead, line, rectangle, filled rectangle,
 // ellipse, filled ellipse, same-colour block, block outline), the optional
 // line-direction box, the Undo and Redo buttons and a private history of
-// what was done to the design while it is open. The view hands it the left
-// button's presses, moves and releases over beads; it turns them into bead
-// sets and gives each set to one of five operations of the concrete dialog.
+// what was done to the design while it is open. The view hands it its
+// pointer events; it passes them to the mouse tool of the pressed button
+// (CBeadSelectorTool), which turns them into bead sets and gives each set to
+// one of five operations of the concrete dialog.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "controls/Buttons.h"
@@ -15,9 +17,82 @@
 #include "design/PatternUndo.h"
 #include "platform/gdi.h"
 #include "platform/wnd.h"
+#include "view/RubberBand.h"
 #include "view/ToolDialogs.h"
 
 class CTabView;
+class CIndexList;
+class CBaseBeadSelectorDlg;
+
+// A tool of the selector's row as the view's mouse tool: left presses,
+// moves with the left button held and releases over beads select beads,
+// which it hands to the window's operations.
+class CBeadSelectorTool : public IViewMouseTool {
+ public:
+  CBeadSelectorTool(CBaseBeadSelectorDlg& window, CPattern& design) : m_window(window), m_design(design) {}
+  // Takes every left press over a bead.
+  bool PointerDown(const CViewPointer& pointer) override;
+  // The figure being dragged; null for the tools without one.
+  virtual CRubberBand* GetBand() { return nullptr; }
+
+ protected:
+  static bool IsLeftPressOnBead(const CViewPointer& pointer);
+  static bool IsDragOverBead(const CViewPointer& pointer);
+
+  CBaseBeadSelectorDlg& m_window;
+  CPattern& m_design;
+};
+
+// Single bead: the pressed bead, then every bead the pointer passes with the
+// button held.
+class CSelectBeadTool : public CBeadSelectorTool {
+ public:
+  using CBeadSelectorTool::CBeadSelectorTool;
+  bool PointerDown(const CViewPointer& pointer) override;
+  void PointerMove(const CViewPointer& pointer) override;
+};
+
+// A figure from the pressed bead to the released one, its band shown in
+// between (view/RubberBand.h, as the control pane's figure tools show
+// theirs); the release selects the figure's beads. A release on the pressed
+// bead without a move selects nothing.
+class CSelectFigureTool : public CBeadSelectorTool {
+ public:
+  // The beads of the figure between two beads (storage indices).
+  using FigureBeads = void (*)(const CPattern& design, int anchor, int end, CIndexList& list);
+
+  CSelectFigureTool(CBaseBeadSelectorDlg& window, CPattern& design, CTabView& view, CFigure figure, FigureBeads beads)
+      : CBeadSelectorTool(window, design), m_band(view, figure), m_beads(beads) {}
+  bool PointerDown(const CViewPointer& pointer) override;
+  void PointerMove(const CViewPointer& pointer) override;
+  void PointerUp(const CViewPointer& pointer) override;
+  void PointerCancel() override;
+  CRubberBand* GetBand() override { return &m_band; }
+
+ private:
+  CRubberBand m_band;
+  FigureBeads m_beads;
+};
+
+// The line: with a direction chosen in the window's box, a press selects
+// the run of beads from the pressed one that way (CollectDirectionRun) and
+// drags no figure.
+class CSelectLineTool : public CSelectFigureTool {
+ public:
+  CSelectLineTool(CBaseBeadSelectorDlg& window, CPattern& design, CTabView& view);
+  bool PointerDown(const CViewPointer& pointer) override;
+};
+
+// Same-colour block or block outline: the release over a bead.
+class CSelectBlockTool : public CBeadSelectorTool {
+ public:
+  CSelectBlockTool(CBaseBeadSelectorDlg& window, CPattern& design, bool outline)
+      : CBeadSelectorTool(window, design), m_outline(outline) {}
+  void PointerUp(const CViewPointer& pointer) override;
+
+ private:
+  bool m_outline;
+};
 
 // What the concrete dialog's template holds.
 struct CBeadSelectorOptions {
@@ -49,12 +124,11 @@ class CBaseBeadSelectorDlg : public CDialog, public IViewToolDialog {
   BOOL OnInitDialog() override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
 
-  // The view's mouse over beads.
-  // The view's mouse over beads: left presses, moves with the left button
-  // held and releases select beads with the window's tool.
+  // The view's pointer events go to the chosen tool's mouse tool.
   bool PointerDown(const CViewPointer& pointer) override;
   void PointerMove(const CViewPointer& pointer) override;
   void PointerUp(const CViewPointer& pointer) override;
+  void PointerCancel() override;
 
   // The five operations of the concrete dialog.
   virtual void RestoreAll() = 0;
@@ -63,10 +137,14 @@ class CBaseBeadSelectorDlg : public CDialog, public IViewToolDialog {
   virtual void SelectSameColorBlock(const CBeadHit& hit) = 0;
   virtual void SelectBlockOutline(const CBeadHit& hit) = 0;
 
+  // Presses the tool's button (it becomes the tool of every opening).
   void SetTool(int tool);
   // The tool shared by every opening for the run of the program.
   static int GetSharedTool();
   static void SetSharedTool(int tool);
+  // The mouse tool of the chosen tool.
+  CBeadSelectorTool& GetMouseTool() const;
+  // Every tool forgets its figure without touching the view.
   void ResetRubberBand();
   void PushChanges(CBeadChangeList&& changes);
   void PushSingleChange(const CBeadChange& change);
@@ -82,9 +160,11 @@ class CBaseBeadSelectorDlg : public CDialog, public IViewToolDialog {
   CToolbarButton& GetToolButton(int tool);
   CUndoPattern& GetHistory() { return m_history; }
   const CPattern& GetCopy() const { return m_copy; }
-  int GetAnchorBead() const { return m_anchorBead; }
-  int GetEndBead() const { return m_endBead; }
-  bool IsBandDrawn() const { return m_drawn; }
+  // The chosen tool's figure: its beads (-1 for none) and whether its band
+  // is on the view.
+  int GetAnchorBead() const;
+  int GetEndBead() const;
+  bool IsBandDrawn() const;
 
  protected:
   // The tool row with its first button at the client point.
@@ -104,7 +184,6 @@ class CBaseBeadSelectorDlg : public CDialog, public IViewToolDialog {
   HICON m_smallIcon = nullptr;
 
  private:
-  void DrawShape();
   void RepaintRestored(const std::vector<int>& restored);
 
   CToolbarButton m_tools[8];
@@ -115,9 +194,6 @@ class CBaseBeadSelectorDlg : public CDialog, public IViewToolDialog {
   CIButton m_restoreAll;
   CToolTipCtrl m_tooltip;
   bool m_restoreAllIcon;
-  int m_anchorBead = -1;
-  int m_endBead = -1;
-  bool m_drawn = false;
-  POINT m_anchorPoint{-1, -1};
-  POINT m_currentPoint{-1, -1};
+  // In the order of the buttons.
+  std::unique_ptr<CBeadSelectorTool> m_mouseTools[8];
 };

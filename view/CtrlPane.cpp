@@ -15,7 +15,8 @@
 namespace {
 
 constexpr UINT kPaneTimer = 7;
-constexpr int kToolValues[8] = {0, 1, 2, 3, 4, 5, 6, 9};
+constexpr int kToolValues[8] = {kToolPencil,  kToolLine,          kToolRect, kToolRectFilled,
+                                kToolEllipse, kToolEllipseFilled, kToolFill, kToolErase};
 constexpr UINT kToolIds[8] = {IDC_CP_PENCIL, IDC_CP_LINE,           IDC_CP_RECT, IDC_CP_RECT_FILLED,
                               IDC_CP_ELLIPSE, IDC_CP_ELLIPSE_FILLED, IDC_CP_FILL, IDC_CP_ERASE};
 constexpr UINT kToolIcons[8] = {IDI_TOOL_PENCIL,  IDI_TOOL_LINE,           IDI_TOOL_RECT, IDI_TOOL_RECT_FILLED,
@@ -148,11 +149,11 @@ void CCtrlPane::OnInitialUpdate() {
   for (int i = 0; i < 8; ++i) {
     m_tools[i].SetIcon(kToolIcons[i], 16, 16, 2, 0);
     CString tip = LoadResString(kToolTips[i]);
-    if (kToolValues[i] >= 2 && kToolValues[i] <= 5) tip += LoadResString(IDS_TOOL_CORNER_HINT);
+    if (kToolValues[i] >= kToolRect && kToolValues[i] <= kToolEllipseFilled) tip += LoadResString(IDS_TOOL_CORNER_HINT);
     m_tooltip.AddTool(&m_tools[i], tip.GetString());
   }
   m_tools[0].SetPressed(true);
-  m_tool = 0;
+  m_tool = kToolPencil;
   m_tooltip.AddTool(&m_showColor, IDS_TIP_SHOW_COLOR);
   m_tooltip.AddTool(&m_clearMarked, IDS_TIP_CLEAR_MARKED);
   m_tooltip.AddTool(&m_columns, IDS_TIP_COLUMNS);

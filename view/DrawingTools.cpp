@@ -129,62 +129,32 @@ bool CFillTool::Release(int index, int pen) { return pen >= 0 && m_view.FillArea
 
 // ---- The figures ----
 
-POINT CShapeTool::TopLeft(POINT a, POINT b) { return POINT{std::min(a.x, b.x), std::min(a.y, b.y)}; }
-POINT CShapeTool::BottomRight(POINT a, POINT b) { return POINT{std::max(a.x, b.x), std::max(a.y, b.y)}; }
-
-void CShapeTool::Reset() {
-  m_anchorBead = -1;
-  m_endBead = -1;
-  m_bandDrawn = false;
-  m_anchorPoint = POINT{-1, -1};
-  m_lastPoint = POINT{-1, -1};
-}
-
 bool CShapeTool::PointerDown(const CViewPointer& pointer) {
   if (pointer.button != CViewPointer::kLeft || !pointer.onCell || PenColor() < 0) return false;
-  m_anchorBead = IndexOf(pointer);
-  m_bandDrawn = false;
-  m_anchorPoint = pointer.point;
+  m_band.Anchor(IndexOf(pointer), pointer.point);
   return true;
 }
 
 void CShapeTool::PointerMove(const CViewPointer& pointer) {
-  if (!IsDragOverCell(pointer) || PenColor() < 0 || m_anchorBead < 0) return;
-  if (m_bandDrawn) InvertBand(m_anchorPoint, m_lastPoint);
-  m_lastPoint = pointer.point;
-  m_bandDrawn = true;
-  InvertBand(m_anchorPoint, m_lastPoint);
-  m_endBead = IndexOf(pointer);
+  if (!IsDragOverCell(pointer) || PenColor() < 0) return;
+  m_band.DragTo(IndexOf(pointer), pointer.point);
 }
 
 bool CShapeTool::Release(int index, int pen) {
   // Without a pen colour the anchor stays for the next release.
   if (pen < 0) return false;
-  bool changed = false;
-  if (m_anchorBead >= 0 && m_endBead >= 0) {
-    if (m_bandDrawn) InvertBand(m_anchorPoint, m_lastPoint);
-    m_bandDrawn = false;
-    m_endBead = index;
-    changed = DrawFigure(m_anchorBead, m_endBead, pen);
-  }
-  Reset();
-  return changed;
+  int anchor = -1, end = -1;
+  return m_band.Release(index, anchor, end) && DrawFigure(anchor, end, pen);
 }
 
-void CShapeTool::PointerCancel() {
-  if (m_bandDrawn) InvertBand(m_anchorPoint, m_lastPoint);
-  Reset();
-}
+void CShapeTool::PointerCancel() { m_band.Cancel(); }
 
-void CLineTool::InvertBand(POINT from, POINT to) { m_view.DrawXorLine(from, to); }
 bool CLineTool::DrawFigure(int anchor, int end, int color) { return m_view.DrawLineOfBeads(anchor, end, color); }
 
-void CRectangleTool::InvertBand(POINT from, POINT to) { m_view.DrawXorRect(TopLeft(from, to), BottomRight(from, to)); }
 bool CRectangleTool::DrawFigure(int anchor, int end, int color) {
   return m_view.DrawRectangleOfBeads(anchor, end, color, m_filled);
 }
 
-void CEllipseTool::InvertBand(POINT from, POINT to) { m_view.DrawXorEllipse(TopLeft(from, to), BottomRight(from, to)); }
 bool CEllipseTool::DrawFigure(int anchor, int end, int color) {
   return m_view.DrawEllipseOfBeads(anchor, end, color, m_filled);
 }

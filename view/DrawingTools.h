@@ -1,8 +1,8 @@
 // The drawing tools of the control pane on the design view: the pencil, the
 // eraser, the fill and the figures (line, rectangle, ellipse) drawn from the
-// press to the release with a rubber band between. Each edits the view's
-// design through the view, which repaints the beads and keeps the edit
-// history, in the pen colour the control pane has selected.
+// press to the release with a rubber band between (view/RubberBand.h). Each
+// edits the view's design through the view, which repaints the beads and
+// keeps the edit history, in the pen colour the control pane has selected.
 #pragma once
 
 #include <unordered_set>
@@ -10,6 +10,7 @@
 
 #include "design/EditHistory.h"
 #include "view/MouseTool.h"
+#include "view/RubberBand.h"
 
 class CTabView;
 
@@ -92,54 +93,45 @@ class CFillTool : public CDrawingTool {
 };
 
 // A figure from the pressed bead to the released one: the press anchors it,
-// moves draw an inverted band to the pointer, the release draws the figure
-// as one step of the history.
+// moves draw its inverted band to the pointer (view/RubberBand.h), the
+// release draws the figure as one step of the history.
 class CShapeTool : public CDrawingTool {
  public:
-  using CDrawingTool::CDrawingTool;
+  CShapeTool(CTabView& view, CFigure figure) : CDrawingTool(view), m_band(view, figure) {}
   bool PointerDown(const CViewPointer& pointer) override;
   void PointerMove(const CViewPointer& pointer) override;
   void PointerCancel() override;
 
-  int GetAnchorBead() const { return m_anchorBead; }
-  int GetEndBead() const { return m_endBead; }
-  bool IsBandDrawn() const { return m_bandDrawn; }
+  const CRubberBand& GetBand() const { return m_band; }
+  int GetAnchorBead() const { return m_band.GetAnchorBead(); }
+  int GetEndBead() const { return m_band.GetEndBead(); }
+  bool IsBandDrawn() const { return m_band.IsDrawn(); }
 
  protected:
-  // Inverts the band between two client points (twice leaves the window).
-  virtual void InvertBand(POINT from, POINT to) = 0;
   // Draws the figure between two beads (storage indices) in the colour;
   // true when the design changed.
   virtual bool DrawFigure(int anchor, int end, int color) = 0;
-  static POINT TopLeft(POINT a, POINT b);
-  static POINT BottomRight(POINT a, POINT b);
 
  private:
   bool Release(int index, int pen) override;
-  void Reset();
 
-  int m_anchorBead = -1;
-  int m_endBead = -1;
-  bool m_bandDrawn = false;
-  POINT m_anchorPoint{-1, -1};
-  POINT m_lastPoint{-1, -1};
+  CRubberBand m_band;
 };
 
 class CLineTool : public CShapeTool {
  public:
-  using CShapeTool::CShapeTool;
+  explicit CLineTool(CTabView& view) : CShapeTool(view, CFigure::kLine) {}
 
  protected:
-  void InvertBand(POINT from, POINT to) override;
   bool DrawFigure(int anchor, int end, int color) override;
 };
 
 class CRectangleTool : public CShapeTool {
  public:
-  CRectangleTool(CTabView& view, bool filled) : CShapeTool(view), m_filled(filled) {}
+  CRectangleTool(CTabView& view, bool filled)
+      : CShapeTool(view, filled ? CFigure::kRectFilled : CFigure::kRect), m_filled(filled) {}
 
  protected:
-  void InvertBand(POINT from, POINT to) override;
   bool DrawFigure(int anchor, int end, int color) override;
 
  private:
@@ -148,10 +140,10 @@ class CRectangleTool : public CShapeTool {
 
 class CEllipseTool : public CShapeTool {
  public:
-  CEllipseTool(CTabView& view, bool filled) : CShapeTool(view), m_filled(filled) {}
+  CEllipseTool(CTabView& view, bool filled)
+      : CShapeTool(view, filled ? CFigure::kEllipseFilled : CFigure::kEllipse), m_filled(filled) {}
 
  protected:
-  void InvertBand(POINT from, POINT to) override;
   bool DrawFigure(int anchor, int end, int color) override;
 
  private:

@@ -40,17 +40,8 @@ class CTabView : public CScrollView, public IRulerSubject {
   DECLARE_DYNCREATE(CTabView)
 
  public:
-  // Tool values of the control pane.
-  enum : int {
-    kToolPencil = 0,
-    kToolLine = 1,
-    kToolRect = 2,
-    kToolRectFilled = 3,
-    kToolEllipse = 4,
-    kToolEllipseFilled = 5,
-    kToolFill = 6,
-    kToolErase = 9,
-  };
+  // The control pane's tool numbers (view/ToolDialogs.h), also as CTabView::kTool...
+  using enum ViewToolNumber;
 
   // The modeless tool windows the main frame keeps, at most one of each.
   enum ToolSlot : int {

@@ -52,13 +52,26 @@ struct CViewDialogFactories {
 void SetViewDialogFactories(CViewDialogFactories factories);
 const CViewDialogFactories& GetViewDialogFactories();
 
+// The control pane's tools by number: the number the pane answers for its
+// pressed tool button, and under which the view keeps that drawing tool
+// (CTabView::SetDrawingTool). There are no tools 7 and 8.
+enum ViewToolNumber : int {
+  kToolPencil = 0,
+  kToolLine = 1,
+  kToolRect = 2,
+  kToolRectFilled = 3,
+  kToolEllipse = 4,
+  kToolEllipseFilled = 5,
+  kToolFill = 6,
+  kToolErase = 9,
+};
+
 // The control pane's answers for the view's mouse tools (the pane
 // implements it; tests give their own).
 class IViewToolSource {
  public:
   virtual ~IViewToolSource() = default;
-  // 0 pencil, 1 line, 2 rectangle, 3 filled rectangle, 4 ellipse, 5 filled
-  // ellipse, 6 filled area, 9 erase.
+  // The pressed tool's ViewToolNumber.
   virtual int GetCurrentTool() = 0;
   // The palette index selected in the colour list, -1 for none.
   virtual int GetPenColor() = 0;

@@ -10,6 +10,7 @@
 #include "lang/ids/tooldlg.h"
 #include "tests/dialogs/tooldlg_fixture.h"
 #include "tools/dialogshots/DialogShots.h"
+#include "view/DrawingTools.h"
 
 using namespace tooltest;
 
@@ -136,6 +137,64 @@ TEST_F(PartialDesignTest, BandToolsDrawAnInvertedShapeThatASecondDrawingOrAToolS
   // 1031 is no tool.
   Click(dialog, IDC_SEL_TOOL_UNUSED);
   EXPECT_EQ(CBaseBeadSelectorDlg::GetSharedTool(), CBaseBeadSelectorDlg::kSelEllipse);
+  EXPECT_TRUE(SameBeads(Design(), BlockDesign()));
+}
+
+namespace {
+// The points where two renders of a window differ.
+std::vector<std::pair<int, int>> ChangedPoints(const QImage& a, const QImage& b) {
+  std::vector<std::pair<int, int>> points;
+  if (a.size() != b.size()) return {{-1, -1}};
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x)
+      if (a.pixel(x, y) != b.pixel(x, y)) points.emplace_back(x, y);
+  return points;
+}
+}  // namespace
+
+// A figure dragged with the window's tool shows the band the control
+// pane's tool of that figure shows: the same pixels of the view inverted.
+TEST_F(PartialDesignTest, BandOfEachFigureIsTheOneThePanesFigureToolDraws) {
+  struct Case {
+    const char* name;
+    int button;
+    std::unique_ptr<IViewMouseTool> (*paneTool)(CTabView& view);
+  } cases[] = {
+      {"line", IDC_SEL_TOOL_LINE,
+       [](CTabView& v) -> std::unique_ptr<IViewMouseTool> { return std::make_unique<CLineTool>(v); }},
+      {"rectangle", IDC_SEL_TOOL_RECT,
+       [](CTabView& v) -> std::unique_ptr<IViewMouseTool> { return std::make_unique<CRectangleTool>(v, false); }},
+      {"filled rectangle", IDC_SEL_TOOL_RECT_FILLED,
+       [](CTabView& v) -> std::unique_ptr<IViewMouseTool> { return std::make_unique<CRectangleTool>(v, true); }},
+      {"ellipse", IDC_SEL_TOOL_ELLIPSE,
+       [](CTabView& v) -> std::unique_ptr<IViewMouseTool> { return std::make_unique<CEllipseTool>(v, false); }},
+      {"filled ellipse", IDC_SEL_TOOL_ELLIPSE_FILLED,
+       [](CTabView& v) -> std::unique_ptr<IViewMouseTool> { return std::make_unique<CEllipseTool>(v, true); }},
+  };
+  PutDesign(BlockDesign(), {kRed, kGreen, kBlue});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The recording pane always answers the pencil's number.
+    view->SetDrawingTool(kToolPencil, c.paneTool(*view));
+    const QImage paneBefore = QmRenderWindow(view->GetSafeHwnd(), false);
+    Press(1, 1);
+    Move(4, 3);
+    const auto paneBand = ChangedPoints(paneBefore, QmRenderWindow(view->GetSafeHwnd(), false));
+    // The window that opens takes the pane tool's band back.
+    CAddRemoveBlock* dialog = Open();
+    Click(dialog, c.button);
+    QmPumpMessages(20);
+    EXPECT_EQ(paneBefore, QmRenderWindow(view->GetSafeHwnd(), false));
+    const QImage before = QmRenderWindow(view->GetSafeHwnd(), false);
+    Press(1, 1);
+    Move(4, 3);
+    ASSERT_TRUE(dialog->IsBandDrawn());
+    const auto band = ChangedPoints(before, QmRenderWindow(view->GetSafeHwnd(), false));
+    EXPECT_FALSE(paneBand.empty());
+    EXPECT_EQ(band, paneBand);
+    Click(dialog, IDCANCEL);
+    QmPumpMessages(20);
+  }
   EXPECT_TRUE(SameBeads(Design(), BlockDesign()));
 }
 
