@@ -9,8 +9,6 @@
 #include "lang/ids/shared.h"
 #include "lang/ids/tooldlg.h"
 #include "lang/ids/view.h"
-#include "view/CtrlPane.h"
-#include "view/FramePorts.h"
 #include "view/TabView.h"
 
 namespace {
@@ -122,7 +120,11 @@ void CSelectFigureTool::PointerMove(const CViewPointer& pointer) {
 }
 
 void CSelectFigureTool::PointerUp(const CViewPointer& pointer) {
-  if (!pointer.hit.bead) return;
+  // Released off the design: the figure is dropped and its band taken back.
+  if (!pointer.hit.bead) {
+    m_band.Cancel();
+    return;
+  }
   int anchor = -1, end = -1;
   if (!m_band.Release(pointer.hit.index, anchor, end)) return;
   CIndexList list;

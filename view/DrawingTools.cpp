@@ -147,6 +147,15 @@ bool CShapeTool::Release(int index, int pen) {
   return m_band.Release(index, anchor, end) && DrawFigure(anchor, end, pen);
 }
 
+void CShapeTool::PointerUp(const CViewPointer& pointer) {
+  // Released off the design: the figure is dropped and its band taken back.
+  if (!pointer.onCell) {
+    m_band.Cancel();
+    return;
+  }
+  CDrawingTool::PointerUp(pointer);
+}
+
 void CShapeTool::PointerCancel() { m_band.Cancel(); }
 
 bool CLineTool::DrawFigure(int anchor, int end, int color) { return m_view.DrawLineOfBeads(anchor, end, color); }

@@ -100,6 +100,7 @@ class CShapeTool : public CDrawingTool {
   CShapeTool(CTabView& view, CFigure figure) : CDrawingTool(view), m_band(view, figure) {}
   bool PointerDown(const CViewPointer& pointer) override;
   void PointerMove(const CViewPointer& pointer) override;
+  void PointerUp(const CViewPointer& pointer) override;
   void PointerCancel() override;
 
   const CRubberBand& GetBand() const { return m_band; }

@@ -198,6 +198,43 @@ TEST_F(PartialDesignTest, BandOfEachFigureIsTheOneThePanesFigureToolDraws) {
   EXPECT_TRUE(SameBeads(Design(), BlockDesign()));
 }
 
+TEST_F(PartialDesignTest, AFigureReleasedOffTheDesignTakesItsBandBackAndChangesNothing) {
+  PutDesign(BlockDesign(), {kRed, kGreen, kBlue});
+  // Below the last row, inside the view's window.
+  CRect client;
+  view->GetClientRect(&client);
+  const POINT off{CellPoint(2, 3).x, client.bottom - 2};
+  ASSERT_GT(off.y, CellPoint(2, 3).y + (CellPoint(2, 3).y - CellPoint(2, 2).y) / 2);
+  for (bool selector : {false, true}) {
+    SCOPED_TRACE(selector ? "selector" : "pane tool");
+    view->SetDrawingTool(kToolPencil, std::make_unique<CRectangleTool>(*view, false));
+    CAddRemoveBlock* dialog = nullptr;
+    if (selector) {
+      dialog = Open();
+      Click(dialog, IDC_SEL_TOOL_RECT);
+      QmPumpMessages(20);
+    }
+    const QImage before = QmRenderWindow(view->GetSafeHwnd(), false);
+    Press(1, 1);
+    Move(4, 3);
+    ASSERT_NE(before, QmRenderWindow(view->GetSafeHwnd(), false));
+    QmSendMouse(view->GetSafeHwnd(), WM_MOUSEMOVE, off, MK_LBUTTON);
+    QmSendMouse(view->GetSafeHwnd(), WM_LBUTTONUP, off, 0);
+    EXPECT_EQ(before, QmRenderWindow(view->GetSafeHwnd(), false));
+    // The next press starts a figure of its own.
+    Press(2, 2);
+    Release(2, 2);
+    EXPECT_EQ(before, QmRenderWindow(view->GetSafeHwnd(), false));
+    if (dialog) {
+      EXPECT_FALSE(dialog->IsBandDrawn());
+      EXPECT_EQ(dialog->GetHistory().GetStepCount(), 0);
+      Click(dialog, IDCANCEL);
+      QmPumpMessages(20);
+    }
+  }
+  EXPECT_TRUE(SameBeads(Design(), BlockDesign()));
+}
+
 TEST_F(PartialDesignTest, RectangleOutlineIsOneStepAndPressReleaseOnOneBeadAppliesNothing) {
   PutDesign(BlockDesign(), {kRed, kGreen, kBlue});
   CAddRemoveBlock* dialog = Open();
