@@ -1,6 +1,5 @@
-// Ids of the texts a newcomer meets where a file or a page does not open:
-// why a design file cannot be read, and where a written file is when no
-// program opens it.
+// Ids of the texts shown where a file or a page does not open: why a design
+// file cannot be read, and where a written file is when no program opens it.
 #pragma once
 
 // Why a design file cannot be read (shown after IDS_LOAD_DESIGN_FAILED and
@@ -11,13 +10,3 @@
 // The shell could not open a file the program has just written, or a page.
 #define IDS_SHELL_OPEN_WRITTEN_FAILED 7402
 #define IDS_SHELL_OPEN_PAGE_FAILED 7403
-
-// The new-design wizard's parameters page: what the bead fields hold.
-#define IDS_WIZ_UNIT_BEADS 7404
-// The "Design In" choice of a size in lengths, in the unit chosen.
-#define IDS_WIZ_DESIGN_IN_INCHES 7405
-#define IDS_WIZ_DESIGN_IN_CM 7406
-#define IDS_WIZ_DESIGN_IN_MM 7407
-#define IDC_WIZ_ACROSS_UNIT 7410
-#define IDC_WIZ_DOWN_UNIT 7411
-#define IDC_WIZ_SPACER_UNIT 7412
