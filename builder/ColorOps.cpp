@@ -379,6 +379,23 @@ struct CFlatClusters {
 
 constexpr UINT kNoRank = UINT_MAX;
 
+// Gives every bead the colour index its colour's rank maps to in
+// `indexOfRank`, a band of beads a thread. A place without a bead
+// (kNoRank), and a bead whose rank maps to no colour (< 0), stay as they are.
+void SetBeadsByRank(CBeadArray& beads, const CRawVector<UINT>& rankOf, const CRawVector<int>& indexOfRank,
+                    CWorkTeam& team) {
+  const size_t total = beads.size();
+  team.ForBands(total, static_cast<long long>(total), [&](size_t from, size_t to) {
+    for (size_t i = from; i < to; ++i) {
+      if (i + kAhead < to && rankOf[i + kAhead] != kNoRank) Prefetch(&indexOfRank[rankOf[i + kAhead]]);
+      const UINT rank = rankOf[i];
+      if (rank == kNoRank) continue;
+      const int index = indexOfRank[rank];
+      if (index >= 0) beads[i].SetColorIndex(index);
+    }
+  });
+}
+
 // Present beads and the nearest in-use colour of their colours: the
 // clusters in the order their first bead comes in the design, each with
 // its members in ascending colour order. `rankOf` takes each bead's colour
@@ -428,15 +445,7 @@ void BuildFlatClusters(CPattern& design, const CColorSet& palette, const CColorR
     const UINT rank = rankOf[i];
     if (rank != kNoRank) ++beadsOfColor[rank];
   }
-  if (setBeads)
-    team.ForBands(total, static_cast<long long>(total), [&](size_t from, size_t to) {
-      for (size_t i = from; i < to; ++i) {
-        if (i + kAhead < to && rankOf[i + kAhead] != kNoRank) Prefetch(&nearest[rankOf[i + kAhead]]);
-        if (rankOf[i] == kNoRank) continue;
-        const int index = nearest[rankOf[i]];
-        if (index >= 0) beads[i].SetColorIndex(index);  // else no colour in use: the bead stays as it is
-      }
-    });
+  if (setBeads) SetBeadsByRank(beads, rankOf, nearest, team);  // a colour with no match in use stays as it is
   // The members of each palette colour, in ascending colour order: each
   // band of colours counts its members per palette colour, the bands'
   // places follow from the counts, then each band writes its members.
@@ -816,16 +825,7 @@ void ReduceColors(CPattern& design, const CColorSet& palette, int target, const 
         for (size_t k = from; k < to; ++k) answer[k] = indexOfKey[sweep.Nearest(ranks.ColorAt(k))];
       });
     }
-    CBeadArray& beads = design.m_beads;
-    team.ForBands(beads.size(), static_cast<long long>(beads.size()), [&](size_t from, size_t to) {
-      for (size_t i = from; i < to; ++i) {
-        if (i + kAhead < to && rankOf[i + kAhead] != kNoRank) Prefetch(&answer[rankOf[i + kAhead]]);
-        const UINT rank = rankOf[i];
-        if (rank == kNoRank) continue;
-        const int index = answer[rank];
-        if (index >= 0) beads[i].SetColorIndex(index);
-      }
-    });
+    SetBeadsByRank(design.m_beads, rankOf, answer, team);
   }
   design.SetModified(true);
 }

@@ -1,7 +1,7 @@
 #include "controls/ShellOpen.h"
 
 #include "core/FrameServices.h"
-#include "lang/ids/newcomer.h"
+#include "lang/ids/openfailures.h"
 #include "platform/wnd.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "core/PathUtils.h"
 #include "designfile/DesignSections.h"
 #include "designfile/PrevDesign.h"
-#include "lang/ids/newcomer.h"
+#include "lang/ids/openfailures.h"
 #include "image/Image.h"
 #include "image/ImageView.h"
 #include "lang/ids/designfile.h"

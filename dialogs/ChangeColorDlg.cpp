@@ -2,7 +2,7 @@
 
 #include "core/FrameServices.h"
 #include "core/RgbTriple.h"
-#include "lang/ids/tooldlg2.h"
+#include "lang/ids/wholedesign.h"
 #include "palette/ColorSet.h"
 #include "view/TabView.h"
 

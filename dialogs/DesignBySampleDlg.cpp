@@ -4,7 +4,7 @@
 #include "core/FrameServices.h"
 #include "design/PatternParams.h"
 #include "lang/ids/shared.h"
-#include "lang/ids/tooldlg2.h"
+#include "lang/ids/wholedesign.h"
 #include "settings/AppSettings.h"
 #include "view/TabView.h"
 

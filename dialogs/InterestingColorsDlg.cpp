@@ -5,7 +5,7 @@
 #include "controls/WindowUtils.h"
 #include "core/FrameServices.h"
 #include "lang/ids/shell.h"
-#include "lang/ids/tooldlg2.h"
+#include "lang/ids/wholedesign.h"
 #include "view/TabView.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "image/Image.h"
-#include "lang/ids/tooldlg2.h"
+#include "lang/ids/wholedesign.h"
 #include "platform/wnd/layered.h"
 #include "view/PatternRender.h"
 #include "view/TabView.h"

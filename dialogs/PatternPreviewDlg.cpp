@@ -6,7 +6,7 @@
 #include "controls/WindowUtils.h"
 #include "core/FrameServices.h"
 #include "lang/ids/shell.h"
-#include "lang/ids/tooldlg2.h"
+#include "lang/ids/wholedesign.h"
 #include "lang/ids/view.h"
 #include "palette/PaletteColor.h"
 #include "view/PatternRender.h"

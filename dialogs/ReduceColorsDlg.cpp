@@ -8,7 +8,7 @@
 #include "lang/ids/shared.h"
 #include "lang/ids/palette.h"
 #include "lang/ids/shell.h"
-#include "lang/ids/tooldlg2.h"
+#include "lang/ids/wholedesign.h"
 #include "settings/AppSettings.h"
 #include "view/TabView.h"
 

@@ -7,7 +7,7 @@
 #include "dialogs/ChangeColorDlg.h"
 #include "lang/ids/file.h"
 #include "lang/ids/shell.h"
-#include "lang/ids/tooldlg2.h"
+#include "lang/ids/wholedesign.h"
 #include "palette/ColorSet.h"
 #include "controls/WindowUtils.h"
 #include "view/TabView.h"

@@ -15,7 +15,6 @@
 #include "dialogs/WizardHost.h"
 #include "image/Image.h"
 #include "lang/ids/base.h"
-#include "lang/ids/newcomer.h"
 #include "lang/ids/file.h"
 #include "lang/ids/shared.h"
 #include "lang/ids/shell.h"

@@ -381,13 +381,7 @@ bool RasterizeText(const CString& text, const LOGFONT& font, std::vector<POINT>&
     SelectObject(mem, oldFont);
     SelectObject(mem, oldBitmap);
     if (ok) {
-      BITMAPINFO info{};
-      info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-      info.bmiHeader.biWidth = width;
-      info.bmiHeader.biHeight = -height;
-      info.bmiHeader.biPlanes = 1;
-      info.bmiHeader.biBitCount = 32;
-      info.bmiHeader.biCompression = BI_RGB;
+      BITMAPINFO info = MakeBitmapInfo(width, -height, 32);
       pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
       ok = GetDIBits(mem, bitmap, 0, static_cast<UINT>(height), pixels.data(), &info, DIB_RGB_COLORS) == height;
     }

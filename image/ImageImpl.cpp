@@ -95,12 +95,7 @@ std::uint64_t DibImageSize(int bitsPerPixel, int width, int height) {
 // The header and colour table of a new zero-filled block.
 void InitDibHeader(BYTE* p, int bitsPerPixel, int width, int height, std::uint64_t imageSize) {
   BITMAPINFOHEADER& hd = Header(p);
-  hd.biSize = sizeof(BITMAPINFOHEADER);
-  hd.biWidth = width;
-  hd.biHeight = height;
-  hd.biPlanes = 1;
-  hd.biBitCount = static_cast<WORD>(bitsPerPixel);
-  hd.biCompression = BI_RGB;
+  hd = MakeDibHeader(width, height, static_cast<WORD>(bitsPerPixel));
   hd.biSizeImage = static_cast<DWORD>(imageSize);
   hd.biClrUsed = bitsPerPixel <= 8 ? (1u << bitsPerPixel) : 0;
   RGBQUAD* table = reinterpret_cast<RGBQUAD*>(p + sizeof(BITMAPINFOHEADER));

@@ -19,13 +19,7 @@ constexpr COLORREF kNoFill = 0xFFFFFFFFu;
 
 // A 24-bit DIB header with rows from the bottom.
 BITMAPINFO BottomUp24(int width, int height) {
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  bi.bmiHeader.biWidth = width;
-  bi.bmiHeader.biHeight = height;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 24;
-  bi.bmiHeader.biCompression = BI_RGB;
+  BITMAPINFO bi = MakeBitmapInfo(width, height, 24);
   bi.bmiHeader.biXPelsPerMeter = 1;
   bi.bmiHeader.biYPelsPerMeter = 1;
   return bi;

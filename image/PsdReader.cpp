@@ -299,13 +299,7 @@ int CPsdReader::ReadImageData(CCodecFile& file, int compression, std::vector<std
 
 int CPsdReader::MakeBitmap(const std::vector<std::vector<BYTE>>& planes) {
   const int w = static_cast<int>(m_width), h = static_cast<int>(m_height);
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  bi.bmiHeader.biWidth = w;
-  bi.bmiHeader.biHeight = h;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 24;
-  bi.bmiHeader.biCompression = BI_RGB;
+  const BITMAPINFO bi = MakeBitmapInfo(w, h, 24);
   HDC screen = GetDC(nullptr);
   void* bitsPointer = nullptr;
   HBITMAP bitmap = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bitsPointer, nullptr, 0);

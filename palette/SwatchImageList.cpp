@@ -1,7 +1,5 @@
 #include "palette/SwatchImageList.h"
 
-#include <cstring>
-
 CSwatchImageList::CSwatchImageList(SIZE swatchSize) : width_(swatchSize.cx), height_(swatchSize.cy) {
   images_.Create(width_, height_, ILC_COLOR24, 64, 64);
 }
@@ -15,14 +13,7 @@ int CSwatchImageList::MakeSwatch(COLORREF color) {
   if (color == 0xFFFFFFFFu) return -1;
   if (!images_.GetSafeHandle() || width_ <= 0 || height_ <= 0) return -1;
   // A blank 24-bit picture of the swatch size filled with the colour.
-  BITMAPINFO info;
-  std::memset(&info, 0, sizeof info);
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = width_;
-  info.bmiHeader.biHeight = height_;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 24;
-  info.bmiHeader.biCompression = BI_RGB;
+  const BITMAPINFO info = MakeBitmapInfo(width_, height_, 24);
   void* bits = nullptr;
   HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   if (!bitmap || !bits) {

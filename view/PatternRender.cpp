@@ -846,13 +846,7 @@ void CPatternImageView::UpdateReduced(const RECT& s) {
                    th, x0, y0, x1, y1);
   }
   // Hand the changed rows to the bitmap (bottom-up scan lines).
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = tw;
-  info.bmiHeader.biHeight = th;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
+  const BITMAPINFO info = MakeBitmapInfo(tw, th, 32);
   std::vector<uint32_t> lines(size_t(tw) * (y1 - y0));
   for (int y = y0; y < y1; ++y)
     std::memcpy(lines.data() + size_t(y1 - 1 - y) * tw, m_reducedPixels.data() + size_t(y) * tw, size_t(tw) * 4);
@@ -885,13 +879,7 @@ void CPatternImageView::UpdateFull(const RECT& s) {
   std::vector<uint32_t> lines(size_t(w) * (y1 - y0));
   for (int y = y0; y < y1; ++y)
     for (int x = 0; x < w; ++x) lines[size_t(y1 - 1 - y) * w + x] = rows.Get(x, y);
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = w;
-  info.bmiHeader.biHeight = rows.height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
+  const BITMAPINFO info = MakeBitmapInfo(w, rows.height, 32);
   const HDC screen = GetDC(nullptr);
   SetDIBits(screen, m_full, static_cast<UINT>(rows.height - y1), static_cast<UINT>(y1 - y0), lines.data(), &info,
             DIB_RGB_COLORS);

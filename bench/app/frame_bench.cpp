@@ -34,7 +34,7 @@
 #include "dialogs/SeparatedBeadsDlg.h"
 #include "lang/ids/shell.h"
 #include "lang/ids/tooldlg.h"
-#include "lang/ids/tooldlg2.h"
+#include "lang/ids/wholedesign.h"
 #include "palette/ColorSet.h"
 #include "platform/base/msgbox.h"
 #include "platform/wnd.h"

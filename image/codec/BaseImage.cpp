@@ -103,22 +103,15 @@ void* CBaseImage::Create(DWORD width, DWORD height, DWORD bpp, DWORD imagetype) 
     SetLastError("CODEC_MAX_MEMORY exceeded");
     return nullptr;
   }
-  switch (bpp) {
-    case 1: head.biClrUsed = 2; break;
-    case 4: head.biClrUsed = 16; break;
-    case 8: head.biClrUsed = 256; break;
-    default: head.biClrUsed = 0;
-  }
   info.dwType = imagetype;
   info.dwEffWidth = static_cast<DWORD>(DibRowStride(width, bpp));
-  head.biSize = sizeof(BITMAPINFOHEADER);
-  head.biWidth = static_cast<LONG>(width);
-  head.biHeight = static_cast<LONG>(height);
-  head.biPlanes = 1;
-  head.biBitCount = static_cast<WORD>(bpp);
-  head.biCompression = BI_RGB;
+  // A new header; the resolution set before stays.
+  const LONG xPelsPerMeter = head.biXPelsPerMeter, yPelsPerMeter = head.biYPelsPerMeter;
+  head = MakeDibHeader(static_cast<LONG>(width), static_cast<LONG>(height), static_cast<WORD>(bpp));
   head.biSizeImage = info.dwEffWidth * height;
-  head.biClrImportant = 0;
+  head.biXPelsPerMeter = xPelsPerMeter;
+  head.biYPelsPerMeter = yPelsPerMeter;
+  head.biClrUsed = bpp <= 8 ? 1u << bpp : 0;
 
   pDib = std::calloc(1, GetSize());
   if (!pDib) {

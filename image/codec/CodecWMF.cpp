@@ -152,9 +152,7 @@ bool CCodecWMF::Decode(CCodecFile* hFile, long nMaxWidth, long nMaxHeight) {
     t.oldBitmap = nullptr;
     std::vector<std::uint32_t> infoBuf((sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD)) / 4, 0);
     auto* bi = reinterpret_cast<BITMAPINFO*>(infoBuf.data());
-    bi->bmiHeader = head;
-    bi->bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bi->bmiHeader.biCompression = BI_RGB;
+    bi->bmiHeader = MakeDibHeader(head.biWidth, head.biHeight, head.biBitCount);
     const int lines =
         GetDIBits(t.dc, t.bitmap, 0, static_cast<UINT>(height), GetBits(), bi, DIB_RGB_COLORS);
     if (bpp <= 8 && lines)

@@ -95,3 +95,13 @@
 #define IDI_WIZ_EXISTING_PROJECT 492
 #define IDI_WIZ_PICTURE_FILE 494
 #define IDI_WIZ_APPLY 498
+
+// The parameters page's units: what the bead fields hold, and the "Design
+// In" choice of a size in lengths, in the unit chosen.
+#define IDS_WIZ_UNIT_BEADS 7404
+#define IDS_WIZ_DESIGN_IN_INCHES 7405
+#define IDS_WIZ_DESIGN_IN_CM 7406
+#define IDS_WIZ_DESIGN_IN_MM 7407
+#define IDC_WIZ_ACROSS_UNIT 7410
+#define IDC_WIZ_DOWN_UNIT 7411
+#define IDC_WIZ_SPACER_UNIT 7412

@@ -278,6 +278,27 @@ constexpr DWORD BI_BITFIELDS = 3;
 constexpr DWORD BI_JPEG = 4;
 constexpr DWORD BI_PNG = 5;
 
+// The header of an uncompressed (BI_RGB) DIB of one plane: its own size,
+// the width, the height (negative: rows from the top) and the bits per
+// pixel; every other field zero.
+inline BITMAPINFOHEADER MakeDibHeader(LONG width, LONG height, WORD bitsPerPixel) {
+  BITMAPINFOHEADER h{};
+  h.biSize = sizeof(BITMAPINFOHEADER);
+  h.biWidth = width;
+  h.biHeight = height;
+  h.biPlanes = 1;
+  h.biBitCount = bitsPerPixel;
+  h.biCompression = BI_RGB;
+  return h;
+}
+
+// The same header in a BITMAPINFO, its colour entry zero.
+inline BITMAPINFO MakeBitmapInfo(LONG width, LONG height, WORD bitsPerPixel) {
+  BITMAPINFO info{};
+  info.bmiHeader = MakeDibHeader(width, height, bitsPerPixel);
+  return info;
+}
+
 // Font weights and character sets.
 constexpr LONG FW_DONTCARE = 0;
 constexpr LONG FW_THIN = 100;

@@ -16,7 +16,7 @@
 #include "core/Registry.h"
 #include "designfile/DesignFile.h"
 #include "image/Image.h"
-#include "lang/ids/newcomer.h"
+#include "lang/ids/openfailures.h"
 #include "lang/ids/shell.h"
 #include "platform/base/files.h"
 #include "settings/AppSettings.h"

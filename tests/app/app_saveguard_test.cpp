@@ -28,7 +28,7 @@
 #include "lang/ids/file.h"
 #include "lang/ids/shell.h"
 #include "lang/ids/tooldlg.h"
-#include "lang/ids/tooldlg2.h"
+#include "lang/ids/wholedesign.h"
 #include "tests/app/app_fixture.h"
 #include "tests/dialogs/tooldlg_view.h"
 #include "tests/view/view_test_util.h"

@@ -17,7 +17,7 @@
 #include "dialogs/ReduceColorsDlg.h"
 #include "dialogs/SeparatedBeadsDlg.h"
 #include "lang/ids/shell.h"
-#include "lang/ids/tooldlg2.h"
+#include "lang/ids/wholedesign.h"
 #include "lang/ids/view.h"
 #include "image/ImageView.h"
 #include "view/CtrlPane.h"

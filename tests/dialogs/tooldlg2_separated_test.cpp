@@ -7,7 +7,7 @@
 #include "dialogs/ChangeColorDlg.h"
 #include "dialogs/SeparatedBeadsDlg.h"
 #include "dialogs/SerializeValue.h"
-#include "lang/ids/tooldlg2.h"
+#include "lang/ids/wholedesign.h"
 #include "platform/wnd/controls.h"
 #include "platform/wnd/host.h"
 #include "tests/dialogs/tooldlg2_fixture.h"

@@ -11,7 +11,7 @@
 #include "dialogs/PatternPreviewDlg.h"
 #include "dialogs/ReduceColorsDlg.h"
 #include "image/Image.h"
-#include "lang/ids/tooldlg2.h"
+#include "lang/ids/wholedesign.h"
 #include "platform/wnd/controls.h"
 #include "platform/wnd/host.h"
 #include "settings/AppSettings.h"

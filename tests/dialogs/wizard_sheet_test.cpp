@@ -17,7 +17,6 @@
 #include "dialogs/WizProjectPages.h"
 #include "dialogs/WizardData.h"
 #include "dialogs/WizardSheet.h"
-#include "lang/ids/newcomer.h"
 #include "lang/ids/wizard.h"
 #include "design/WeaveFormat.h"
 #include "palette/BasicPalette.h"

@@ -26,14 +26,7 @@ namespace {
 // ---- The straightforward resize --------------------------------------------------------
 
 BITMAPINFO TopDown24(int width, int height) {
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  bi.bmiHeader.biWidth = width;
-  bi.bmiHeader.biHeight = -height;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 24;
-  bi.bmiHeader.biCompression = BI_RGB;
-  return bi;
+  return MakeBitmapInfo(width, -height, 24);
 }
 
 // Area averaging in one pass over the source pixels: a source row adds the

@@ -1,6 +1,7 @@
-// lang/ids/tooldlg2.h -- the separated-beads, colour-variant, interesting-
-// colours, design-by-sample, use-only-N-colours and preview windows, and the
-// picture layer over the design view
+// Ids of the windows that work on or show the whole design: the
+// separated-beads, colour-variant, interesting-colours, design-by-sample,
+// use-only-N-colours and preview windows, and the picture layer over the
+// design view.
 #pragma once
 
 // Remove separated beads (normal and small-screen layouts).
