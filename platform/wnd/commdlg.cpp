@@ -28,6 +28,7 @@
 #include <QTranslator>
 #include <QTreeView>
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -1044,16 +1045,23 @@ QString ListedFamily(const QString& family) {
 }
 
 // The font's style by the family's own style names ("Bold", not a
-// translated name that the font list would not find).
+// translated name that the font list would not find): the style whose
+// slant is the font's (italic or oblique both count as slanted), then the
+// nearest weight, then the plainest name ("Book" before "Condensed", which
+// weighs the same). A family may list "Oblique", "ExtraLight" or
+// "Condensed" before its upright "Book".
 void NameStyle(QFont& f) {
   const QString family = f.family();
+  QString best;
+  long bestScore = 0;
   for (const QString& style : QFontDatabase::styles(family)) {
-    if (QFontDatabase::bold(family, style) == (f.weight() >= QFont::DemiBold) &&
-        QFontDatabase::italic(family, style) == f.italic()) {
-      f.setStyleName(style);
-      return;
-    }
+    const QFont candidate = QFontDatabase::font(family, style, 12);
+    const long slant = (candidate.style() != QFont::StyleNormal) != f.italic() ? 1 : 0;
+    const long weight = std::abs(static_cast<int>(candidate.weight()) - static_cast<int>(f.weight()));
+    const long score = (slant * 10000 + weight) * 1000 + std::min<long>(style.size(), 999);
+    if (best.isEmpty() || score < bestScore) bestScore = score, best = style;
   }
+  if (!best.isEmpty()) f.setStyleName(best);
 }
 
 bool IsSymbolFamily(const QString& family) {

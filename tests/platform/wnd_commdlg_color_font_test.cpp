@@ -110,6 +110,33 @@ TEST_F(BarsTest, FontDialogTakesAndGivesALogFontAndItsHookHidesTheColourRow) {
   EXPECT_EQ(dlg.GetSize(), 140);
 }
 
+// OK without a change gives the font the dialog was given: an upright face
+// stays upright and keeps its weight, whatever order the family lists its
+// styles in (DejaVu lists "Oblique" and "ExtraLight" before "Book").
+TEST_F(BarsTest, FontDialogShowsTheGivenStyleOfEachFamily) {
+  struct Case {
+    const char* face;
+    LONG weight;
+    bool italic;
+  } cases[] = {
+      {"DejaVu Sans", FW_NORMAL, false}, {"DejaVu Sans", FW_BOLD, false},  {"DejaVu Sans", FW_NORMAL, true},
+      {"DejaVu Serif", FW_NORMAL, false}, {"Liberation Sans", FW_NORMAL, false}, {"Liberation Serif", FW_BOLD, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.face) + " " + std::to_string(c.weight) + (c.italic ? " italic" : ""));
+    LOGFONT lf = Font(c.face, -20, c.weight);
+    lf.lfItalic = c.italic ? 1 : 0;
+    CFontDialog dlg(&lf, CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT, nullptr, app->Frame());
+    QmSetModalHook([](HWND h) { SendMessage(h, WM_COMMAND, IDOK, 0); });
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    LOGFONT out{};
+    dlg.GetCurrentFont(&out);
+    EXPECT_STREQ(out.lfFaceName, c.face);
+    EXPECT_EQ(out.lfWeight, c.weight);
+    EXPECT_EQ(out.lfItalic != 0, c.italic);
+  }
+}
+
 TEST_F(BarsTest, WindowsOpenedFromAWindowNearTheScreensCornerOpenWhollyOnTheWorkArea) {
   const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
   const RECT work{area.left(), area.top(), area.left() + area.width(), area.top() + area.height()};
