@@ -9,6 +9,7 @@
 #include "core/FrameServices.h"
 #include "lang/ids/tooldlg.h"
 #include "tests/dialogs/tooldlg_fixture.h"
+#include "tests/view/view_test_util.h"
 #include "tools/dialogshots/DialogShots.h"
 #include "view/DrawingTools.h"
 
@@ -504,22 +505,6 @@ TEST_F(PartialDesignTest, ALargeRemovalIsShownWholeAtTheRelease) {
   QmPumpMessages(50);
 }
 
-namespace {
-// The design view's picture, top-down 0x00RRGGBB.
-std::vector<uint32_t> PictureOf(const CImage& image) {
-  const int w = image.GetWidth(), h = image.GetHeight(), bytes = image.GetBitsPerPixel() / 8;
-  std::vector<uint32_t> px(size_t(w) * h);
-  for (int y = 0; y < h; ++y) {
-    const BYTE* row = image.GetBits() + size_t(h - 1 - y) * image.GetRowStride();
-    for (int x = 0; x < w; ++x) {
-      const BYTE* p = row + size_t(x) * bytes;
-      px[size_t(y) * w + x] = (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
-    }
-  }
-  return px;
-}
-}  // namespace
-
 // What the window's removals, Undo and Redo paint into the view's picture
 // equals the whole design drawn again over the picture, for every bead
 // effect (round beads show the picture in their corners).
@@ -537,18 +522,18 @@ TEST_F(PartialDesignTest, BeadsRepaintedOverThePictureAsTheWholeDesignDrawnAgain
     Drag(10, 5, 30, 25);
     const auto redrawn = [&] {
       view->OnPatternChanged(true);
-      return PictureOf(*view->GetPatternView());
+      return viewtest::PictureOf(*view->GetPatternView());
     };
-    std::vector<uint32_t> painted = PictureOf(*view->GetPatternView());
+    std::vector<uint32_t> painted = viewtest::PictureOf(*view->GetPatternView());
     EXPECT_TRUE(painted == redrawn()) << "removed";
     Click(dialog, IDC_SEL_UNDO);
-    painted = PictureOf(*view->GetPatternView());
+    painted = viewtest::PictureOf(*view->GetPatternView());
     EXPECT_TRUE(painted == redrawn()) << "undone";
     Click(dialog, IDC_SEL_REDO);
     dialog->SelectModeTab(CAddRemoveBlock::kModeRestore);
     Click(dialog, IDC_SEL_TOOL_RECT_FILLED);
     Drag(12, 7, 20, 15);
-    painted = PictureOf(*view->GetPatternView());
+    painted = viewtest::PictureOf(*view->GetPatternView());
     EXPECT_TRUE(painted == redrawn()) << "restored";
     Click(dialog, IDCANCEL);
     QmPumpMessages(50);

@@ -225,22 +225,6 @@ TEST(RenderCompare, WholeDesignPixelsAsPaintedBeadByBead) {
   }
 }
 
-namespace {
-// The picture of the design view, top-down 0x00RRGGBB.
-std::vector<uint32_t> PictureOf(const CImage& image) {
-  const int w = image.GetWidth(), h = image.GetHeight(), bytes = image.GetBitsPerPixel() / 8;
-  std::vector<uint32_t> px(size_t(w) * h);
-  for (int y = 0; y < h; ++y) {
-    const BYTE* row = image.GetBits() + size_t(h - 1 - y) * image.GetRowStride();
-    for (int x = 0; x < w; ++x) {
-      const BYTE* p = row + size_t(x) * bytes;
-      px[size_t(y) * w + x] = (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
-    }
-  }
-  return px;
-}
-}  // namespace
-
 // A fill over most of a large design repaints its beads through the table of
 // x values: the picture equals the same beads repainted in small batches (a
 // cell at a time from the rectangle), and the fitted view's reduced copy,
@@ -257,7 +241,7 @@ TEST_F(ViewTest, LargeRepaintsAndTheReducedCopyAsBefore) {
     SCOPED_TRACE(testing::Message() << "format " << format);
     ASSERT_TRUE(view->FillArea(0, 2));
     view->UpdateWindow();
-    const std::vector<uint32_t> filled = PictureOf(*picture);
+    const std::vector<uint32_t> filled = viewtest::PictureOf(*picture);
     // The same beads, changed back and repainted a thousand at a time.
     std::vector<int> changed;
     CPattern& beads = *view->GetPattern();
@@ -269,7 +253,7 @@ TEST_F(ViewTest, LargeRepaintsAndTheReducedCopyAsBefore) {
     for (int i : changed) beads.m_beads[size_t(i)].SetColorIndex(2);
     for (size_t k = 0; k < changed.size(); k += 1000)
       picture->RepaintBeads(changed.data() + k, std::min<size_t>(1000, changed.size() - k), false, nullptr, nullptr);
-    EXPECT_TRUE(PictureOf(*picture) == filled);
+    EXPECT_TRUE(viewtest::PictureOf(*picture) == filled);
     // The reduced copy.
     const SIZE reduced = picture->GetReducedSize();
     ASSERT_GT(reduced.cx, 0);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "design/Pattern.h"
+#include "image/Image.h"
 #include "palette/ColorSet.h"
 #include "platform/gdi.h"
 
@@ -82,5 +83,19 @@ inline std::vector<uint32_t> PixelsOf(HBITMAP bitmap, int& w, int& h) {
 
 // COLORREF of a 0x00RRGGBB pixel.
 inline COLORREF Ref(uint32_t p) { return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF); }
+
+// A picture's pixels, top-down 0x00RRGGBB.
+inline std::vector<uint32_t> PictureOf(const CImage& image) {
+  const int w = image.GetWidth(), h = image.GetHeight(), bytes = image.GetBitsPerPixel() / 8;
+  std::vector<uint32_t> px(size_t(w) * h);
+  for (int y = 0; y < h; ++y) {
+    const BYTE* row = image.GetBits() + size_t(h - 1 - y) * image.GetRowStride();
+    for (int x = 0; x < w; ++x) {
+      const BYTE* p = row + size_t(x) * bytes;
+      px[size_t(y) * w + x] = (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
+    }
+  }
+  return px;
+}
 
 }  // namespace viewtest
