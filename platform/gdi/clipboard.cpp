@@ -78,13 +78,7 @@ HGLOBAL ImageToDib(const QImage& src) {
   HGLOBAL block = GlobalAlloc(GHND, sizeof(BITMAPINFOHEADER) + stride * static_cast<size_t>(h));
   if (!block) return nullptr;
   BYTE* p = static_cast<BYTE*>(GlobalLock(block));
-  BITMAPINFOHEADER bih{};
-  bih.biSize = sizeof bih;
-  bih.biWidth = w;
-  bih.biHeight = h;
-  bih.biPlanes = 1;
-  bih.biBitCount = 24;
-  bih.biCompression = BI_RGB;
+  BITMAPINFOHEADER bih = MakeDibHeader(w, h, 24);
   bih.biSizeImage = static_cast<DWORD>(stride * static_cast<size_t>(h));
   bih.biXPelsPerMeter = bih.biYPelsPerMeter = 3780;
   std::memcpy(p, &bih, sizeof bih);

@@ -711,12 +711,7 @@ HBITMAP BitmapFromFileBytes(const BYTE* data, DWORD size) {
     return nullptr;
   }
   // A core header is widened so CreateDIBitmap gets an info header.
-  BITMAPINFOHEADER ih{};
-  ih.biSize = sizeof ih;
-  ih.biWidth = w;
-  ih.biHeight = h;
-  ih.biPlanes = 1;
-  ih.biBitCount = bpp;
+  const BITMAPINFOHEADER ih = MakeDibHeader(w, h, bpp);
   HDC screen = GetDC(nullptr);
   HBITMAP out = CreateDIBitmap(screen, &ih, CBM_INIT, data + off, bi, DIB_RGB_COLORS);
   ReleaseDC(nullptr, screen);
