@@ -3,6 +3,7 @@
 // into the device context's palette, bit-field masks; device-dependent
 // bitmaps, DIB sections, and the DIB transfer calls.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -376,7 +377,12 @@ void StretchImage(Target& t, const QRect& dst, bool flipX, bool flipY, const QIm
                   const BrushFill& pat) {
   const int n = dst.width(), m = dst.height(), sw = src.width(), sh = src.height();
   if (n <= 0 || m <= 0 || sw <= 0 || sh <= 0) return;
-  for (int j = 0; j < m; ++j) {
+  // Only the rows that reach the clip: a destination far larger than the
+  // surface costs what it draws.
+  const QRect reach = t.rectOnly ? t.clipRect : t.clip.boundingRect();
+  const int jFirst = static_cast<int>(std::clamp<long long>(0LL + reach.top() - dst.top(), 0, m));
+  const int jEnd = static_cast<int>(std::clamp<long long>(0LL + reach.bottom() + 1 - dst.top(), 0, m));
+  for (int j = jFirst; j < jEnd; ++j) {
     int jj = flipY ? m - 1 - j : j;
     const int sy0 = static_cast<int>(static_cast<long long>(jj) * sh / m);
     int sy1 = static_cast<int>((static_cast<long long>(jj + 1) * sh + m - 1) / m);
@@ -880,27 +886,40 @@ int StretchDIBits(HDC hdc, int xDest, int yDest, int destWidth, int destHeight, 
   }
   Target t;
   if (!BeginTarget(*dc, t)) return 0;
-  // The source rectangle in picture rows (top-down).
-  const int sx0 = std::min(xSrc, xSrc + srcWidth), sx1 = std::max(xSrc, xSrc + srcWidth);
-  const int sy0 = std::min(ySrc, ySrc + srcHeight), sy1 = std::max(ySrc, ySrc + srcHeight);
-  int top = d.topDown ? sy0 : d.height - sy1;
-  int bottom = d.topDown ? sy1 : d.height - sy0;
-  int left = sx0, right = sx1;
+  // The source rectangle in picture rows (top-down), in 64 bits: a metafile
+  // record may give any corner and extent.
+  const long long sx0 = std::min<long long>(xSrc, 0LL + xSrc + srcWidth);
+  const long long sx1 = std::max<long long>(xSrc, 0LL + xSrc + srcWidth);
+  const long long sy0 = std::min<long long>(ySrc, 0LL + ySrc + srcHeight);
+  const long long sy1 = std::max<long long>(ySrc, 0LL + ySrc + srcHeight);
+  const long long top = d.topDown ? sy0 : d.height - sy1;
+  const long long bottom = d.topDown ? sy1 : d.height - sy0;
+  const long long left = sx0, right = sx1;
   // Parts of the source rectangle outside the DIB are left out, with the
   // destination shrunk in proportion.
-  const QPoint p0 = ToDevice(dc->a, xDest, yDest), p1 = ToDevice(dc->a, xDest + destWidth, yDest + destHeight);
-  QRect dst(std::min(p0.x(), p1.x()), std::min(p0.y(), p1.y()), std::abs(p1.x() - p0.x()), std::abs(p1.y() - p0.y()));
-  const int fullW = right - left, fullH = bottom - top;
+  auto fit = [](long long v) { return static_cast<int>(std::clamp<long long>(v, INT_MIN / 2, INT_MAX / 2)); };
+  const QPoint p0 = ToDevice(dc->a, xDest, yDest);
+  const QPoint p1 = ToDevice(dc->a, fit(0LL + xDest + destWidth), fit(0LL + yDest + destHeight));
+  const long long dx = 0LL + p1.x() - p0.x(), dy = 0LL + p1.y() - p0.y();
+  const int x0 = fit(std::min(p0.x(), p1.x())), x1 = fit(std::max(p0.x(), p1.x()));
+  const int y0 = fit(std::min(p0.y(), p1.y())), y1 = fit(std::max(p0.y(), p1.y()));
+  const QRect dst(x0, y0, x1 - x0, y1 - y0);
+  const long long fullW = right - left, fullH = bottom - top;
   if (fullW <= 0 || fullH <= 0 || dst.isEmpty()) return static_cast<int>(d.height);
-  const bool flipX = ((p1.x() - p0.x()) < 0) != (srcWidth < 0);
-  const bool flipY = ((p1.y() - p0.y()) < 0) != (srcHeight < 0);
-  const int cl = std::max(left, 0), cr = std::min(right, d.width), ct = std::max(top, 0), cb = std::min(bottom, d.height);
+  const bool flipX = (dx < 0) != (srcWidth < 0);
+  const bool flipY = (dy < 0) != (srcHeight < 0);
+  const long long cl = std::max(left, 0LL), cr = std::min<long long>(right, d.width);
+  const long long ct = std::max(top, 0LL), cb = std::min<long long>(bottom, d.height);
   if (cr <= cl || cb <= ct) return static_cast<int>(d.height);
-  auto part = [](int lo, int hi, int full, int n0, int n) { return QPair<int, int>(static_cast<int>(static_cast<long long>(lo) * n / full) + n0, static_cast<int>(static_cast<long long>(hi) * n / full) + n0); };
+  auto part = [](long long lo, long long hi, long long full, int n0, int n) {
+    return QPair<int, int>(static_cast<int>(static_cast<__int128>(lo) * n / full) + n0,
+                           static_cast<int>(static_cast<__int128>(hi) * n / full) + n0);
+  };
   const auto xr = flipX ? part(right - cr, right - cl, fullW, dst.left(), dst.width()) : part(cl - left, cr - left, fullW, dst.left(), dst.width());
   const auto yr = flipY ? part(bottom - cb, bottom - ct, fullH, dst.top(), dst.height()) : part(ct - top, cb - top, fullH, dst.top(), dst.height());
   const QRect clipped(xr.first, yr.first, xr.second - xr.first, yr.second - yr.first);
-  const QImage src = DecodeRect(d, static_cast<const BYTE*>(bits), cl, ct, cr - cl, cb - ct);
+  const QImage src = DecodeRect(d, static_cast<const BYTE*>(bits), static_cast<int>(cl), static_cast<int>(ct),
+                                static_cast<int>(cr - cl), static_cast<int>(cb - ct));
   if (src.isNull()) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return 0;

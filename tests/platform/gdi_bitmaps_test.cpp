@@ -1,6 +1,8 @@
 // DIBs at every depth and orientation, stretching, palettes, monochrome
 // conversion, DrawState, image lists and the clipboard.
 #include <algorithm>
+#include <chrono>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -209,6 +211,39 @@ TEST(GdiDib, StretchDIBitsHalvesAndDoublesWithColorOnColor) {
   StretchDIBits(c.dc, 0, 0, 2, 1, 2, 0, 2, 1, d.Bits(), d.Info(), DIB_RGB_COLORS, SRCCOPY);
   EXPECT_EQ(c.At(0, 0), bottom[2]);
   EXPECT_EQ(c.At(1, 0), bottom[3]);
+}
+
+// Corners and extents anywhere in the int range (as a metafile record may
+// give them) draw what of the picture falls inside, or nothing, without
+// overflowing and at the cost of the canvas; a plain copy still lands where
+// it should.
+TEST(GdiDib, StretchDIBitsTakesExtremeRectangles) {
+  Dib d = MakeDib(4, 2, 24, false, {});
+  for (int x = 0; x < 4; ++x) {
+    Put(d, x, 0, RGB(0, 0, 200));
+    Put(d, x, 1, RGB(0, 0, 200));
+  }
+  const int big = INT_MAX, small = INT_MIN;
+  struct Case {
+    int xDest, yDest, destW, destH, xSrc, ySrc, srcW, srcH;
+  } cases[] = {
+      {0, 0, 4, 2, 0, small + 2, 4, 2},       {0, 0, 4, 2, 0, 2, 4, small + 2},  {0, 0, 4, 2, small, 0, big, 2},
+      {0, 0, 4, 2, big, big, big, big},        {0, 0, 4, 2, 0, 0, small, small}, {big - 1, 0, big, 2, 0, 0, 4, 2},
+      {small, small, big, big, 0, 0, 4, 2},    {0, 0, small, small, 0, 0, 4, 2}, {2, 2, -big, -big, 0, 0, 4, 2},
+  };
+  for (const Case& k : cases) {
+    Canvas c(6, 4);
+    const auto start = std::chrono::steady_clock::now();
+    StretchDIBits(c.dc, k.xDest, k.yDest, k.destW, k.destH, k.xSrc, k.ySrc, k.srcW, k.srcH, d.Bits(), d.Info(),
+                  DIB_RGB_COLORS, SRCCOPY);
+    // What reaches a 6 x 4 canvas, not a billion rows of destination.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << k.xDest << "," << k.yDest;
+  }
+  Canvas c(6, 4);
+  ASSERT_NE(StretchDIBits(c.dc, 1, 1, 4, 2, 0, 0, 4, 2, d.Bits(), d.Info(), DIB_RGB_COLORS, SRCCOPY), 0);
+  EXPECT_EQ(c.At(1, 1), RGB(200, 0, 0));
+  EXPECT_EQ(c.At(4, 2), RGB(200, 0, 0));
+  EXPECT_EQ(c.At(5, 3), RGB(255, 255, 255));
 }
 
 TEST(GdiDib, PaletteColorsComeFromTheSelectedPalette) {
