@@ -250,7 +250,11 @@ void BM_FrameChangePaletteApply(benchmark::State& state) {
     other.GetItem(i).SetRgb(CRgbTriple(BYTE(c.GetRed() ^ 0x15), BYTE(c.GetGreen() ^ 0x2A), BYTE(c.GetBlue() ^ 0x33)));
   }
   const fs::path file = fs::temp_directory_path() / ("qm-bench-frame-" + std::to_string(getpid())) / "other.pal";
-  other.SavePaletteAs(file.c_str());
+  fs::create_directories(file.parent_path());
+  if (!other.SavePaletteAs(file.c_str())) {
+    state.SkipWithError("the palette could not be written");
+    return;
+  }
   for (auto _ : state) {
     p.Show(side);
     double seconds = -1;
